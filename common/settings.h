@@ -1,0 +1,28 @@
+#pragma once
+// The settings routines every deliverable uses on Typhoon.ini and the other INI files.
+
+#include <QString>
+
+// Stored value, or "" when the file, section or key does not exist; cut to size - 1 bytes.
+QString ReadIniString(const QString& section, const QString& key, int size, const QString& fileName);
+
+// "1" when written, "0" when not (missing or read-only folder, CR or LF in the value, text
+// that CP932 cannot hold).
+QString WriteIniString(const QString& section, const QString& key, const QString& value, const QString& fileName);
+
+// Text before the first NUL; the whole text when there is none.
+QString TrimAtNul(const QString& text);
+
+namespace settings {
+
+// The flag reading rule: on only when the value is exactly "1".
+bool isExactlyOne(const QString& value);
+// Readers that take a value "as number": leading blanks skipped, then the longest decimal
+// prefix ("01" -> 1, "3x" -> 3, "" or "x" -> 0), never an error.
+long long asNumber(const QString& value);
+bool readsAsOne(const QString& value);
+
+// The program folder followed by "\Typhoon.ini".
+QString typhoonIni();
+
+} // namespace settings

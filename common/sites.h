@@ -1,0 +1,52 @@
+#pragma once
+// The outside sites and the maker's server, one table from role to base address. The
+// defaults point at the bundled sample sites on loopback; an optional Sites.ini in the
+// program folder (section [Sites], key = role name) replaces any of them. Every address of
+// the system is built here.
+
+#include <QString>
+
+namespace common::sites {
+
+enum class Role {
+    TyphoonInfo,         // typhoon-information site
+    WeatherImage,        // weather-image site
+    WeatherService,      // weather-service site
+    UniversitySatellite, // university satellite site
+    TvWeather,           // TV station's weather site
+    SatelliteAnalysis,   // satellite-analysis site
+    MobileWeather,       // mobile weather portal
+    MobileBroadcaster,   // broadcaster's mobile site
+    MobileNews,          // mobile news site
+    WeatherAgency,       // weather agency's site
+    ForecastVideo,       // forecast-video site
+    LiveCamera,          // live camera sites
+    MakerHttp,           // maker's server, HTTP
+    MakerFtp,            // maker's FTP host
+    MakerWebSpace,       // maker's web space
+};
+
+// The key of the role in Sites.ini, e.g. "typhoon".
+QString roleName(Role role);
+
+// Base address ending in '/'.
+QString base(Role role);
+
+// base(role) + path, where path is relative ("list.html", "typhoon/16.html").
+QString url(Role role, const QString& path);
+
+// The FTP account of the maker's FTP host: Sites.ini [FTP] User and Password, whose
+// defaults are the maker's documented account. Never put into an address or a message.
+QString ftpUser();
+QString ftpPassword();
+
+// Default port of the bundled sample sites (HTTP) and of the sample FTP host.
+constexpr int kSampleHttpPort = 18931;
+constexpr int kSampleFtpPort = 18921;
+
+} // namespace common::sites
+
+namespace common::sites {
+// Text put into an address: percent-encoded as CP932 bytes (unreserved characters stay).
+QString percentEncodeCp932(const QString& text);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Clock and pacing. Every schedule reads the time through clock(); every pause of the
+// original's Sleep goes through pause(), whose factor tests set to zero.
+//   OMBRIX_PACING   a factor for pause() (e.g. "0" in tests that start real processes)
+//   OMBRIX_CLOCK    "yyyy-MM-ddTHH:mm:ss": a fixed start time that then runs on
+
+#include <QDateTime>
+
+namespace platform {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+// The process's clock; setClock(nullptr) restores the system clock.
+Clock& clock();
+void setClock(Clock* clock);
+
+// A clock that moves only when told to.
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2003, 8, 1), QTime(12, 0, 0)));
+    QDateTime now() const override;
+    void set(const QDateTime& t);
+    void advance(qint64 milliseconds);
+
+private:
+    QDateTime now_;
+};
+
+// Blocks the calling thread for ms × factor milliseconds, as the original's Sleep did.
+void pause(int milliseconds);
+void setPacingFactor(double factor);
+double pacingFactor();
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// The INI functions with the semantics of GetPrivateProfileStringA and
+// WritePrivateProfileStringA, over bytes in the system code page.
+// Sections and keys match without regard to case (first match wins); blanks around keys and
+// values are trimmed; one pair of enclosing quotes is stripped on read; a write replaces one
+// line in place, appends a missing key at the end of its section or a missing section at the
+// end of the file, and creates the file; lines end CRLF. Every write is atomic (temporary
+// file + rename, under an advisory lock on a companion lock file); a write that would not
+// change the file leaves it untouched.
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform::ini {
+
+// The stored value, or `defaultValue`, cut to at most size - 1 bytes without splitting a
+// double-byte character. size <= 0 gives an empty result.
+QByteArray getPrivateProfileString(const QByteArray& section, const QByteArray& key,
+                                   const QByteArray& defaultValue, int size, const QString& fileName);
+
+// False when the file could not be written, or the value holds CR or LF.
+bool writePrivateProfileString(const QByteArray& section, const QByteArray& key, const QByteArray& value,
+                               const QString& fileName);
+
+} // namespace platform::ini

@@ -1,0 +1,50 @@
+#pragma once
+// Opening outside pages in the user's browser and starting programs: argument lists only,
+// never a shell. Tests install recording doubles.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool open(const QString& url) = 0;
+};
+
+class ProcessLauncher {
+public:
+    virtual ~ProcessLauncher() = default;
+    // Starts the program detached; false when it could not be started.
+    virtual bool start(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
+};
+
+bool openUrl(const QString& url);
+bool startProcess(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
+
+// nullptr restores the real implementation.
+void setUrlOpener(UrlOpener* opener);
+void setProcessLauncher(ProcessLauncher* launcher);
+
+class RecordingUrlOpener : public UrlOpener {
+public:
+    bool open(const QString& url) override;
+    QStringList urls;
+    bool result = true;
+};
+
+class RecordingProcessLauncher : public ProcessLauncher {
+public:
+    struct Start {
+        QString program;
+        QStringList arguments;
+        QString workingFolder;
+    };
+    bool start(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+    QList<Start> starts;
+    bool result = true;
+};
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// Message boxes. The real sink shows a modal QMessageBox; tests install a recording sink.
+//   OMBRIX_MESSAGE_LOG  when set, every message is appended to that file as one UTF-8 line
+//                       "title<TAB>icon<TAB>text" and answered with the default button
+//                       (for tests that drive a real process).
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+
+enum class MsgIcon { None, Information, Warning, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+struct MessageRecord {
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    QString title;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+class MessageBoxSink {
+public:
+    virtual ~MessageBoxSink() = default;
+    virtual MsgResult show(const MessageRecord& message) = 0;
+};
+
+// An empty title means the program's default title (the application name).
+MsgResult messageBox(const QString& text, MsgIcon icon = MsgIcon::None, const QString& title = QString(),
+                     MsgButtons buttons = MsgButtons::Ok);
+
+// nullptr restores the real sink.
+void setMessageBoxSink(MessageBoxSink* sink);
+
+class RecordingMessageBox : public MessageBoxSink {
+public:
+    MsgResult show(const MessageRecord& message) override;
+    QList<MessageRecord> records;
+    MsgResult answer = MsgResult::Ok;
+};
+
+// Installs a RecordingMessageBox for the lifetime of the object.
+class ScopedMessageRecorder : public RecordingMessageBox {
+public:
+    ScopedMessageRecorder();
+    ~ScopedMessageRecorder() override;
+};
+
+QString iconName(MsgIcon icon);
+
+} // namespace platform
