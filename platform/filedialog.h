@@ -1,0 +1,57 @@
+#pragma once
+// Open and save file dialogs. The real one is a modal QFileDialog; tests install a scripted
+// double that answers with a set path or "cancelled" and records what was asked.
+// Filters are written as the suite's windows write them: "Description|*.a;*.b|Other|*.c|".
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+struct FileDialogRequest {
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QString title;         // empty: the toolkit's own title
+    QString filter;        // "Description|pattern|..." (may be empty: all files)
+    QString initialFolder; // empty: the toolkit's choice
+};
+
+class FileDialog {
+public:
+    virtual ~FileDialog() = default;
+    // The chosen full path, or nullopt when the user cancelled.
+    virtual std::optional<QString> choose(QWidget* parent, const FileDialogRequest& request) = 0;
+};
+
+std::optional<QString> getOpenFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {},
+                                       const QString& title = {});
+std::optional<QString> getSaveFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {},
+                                       const QString& title = {});
+
+// nullptr restores the real dialog.
+void setFileDialog(FileDialog* dialog);
+
+// "テーマスクリプト (*.tsc)|*.tsc|" -> "テーマスクリプト (*.tsc)"; "Music|*.mp3;*.wav|" ->
+// "Music (*.mp3 *.wav)". Pairs are joined with ";;" as QFileDialog expects.
+QString toQtFilter(const QString& filter);
+
+// Answers each request with the next queued answer (nullopt = cancelled); an empty queue
+// answers "cancelled". Every request is recorded.
+class ScriptedFileDialog : public FileDialog {
+public:
+    std::optional<QString> choose(QWidget* parent, const FileDialogRequest& request) override;
+    QList<std::optional<QString>> answers;
+    QList<FileDialogRequest> requests;
+};
+
+// Installs a ScriptedFileDialog for the lifetime of the object.
+class ScopedFileDialog : public ScriptedFileDialog {
+public:
+    ScopedFileDialog();
+    ~ScopedFileDialog() override;
+};
+
+} // namespace platform
