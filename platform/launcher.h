@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <optional>
 
 namespace platform {
 
@@ -22,6 +24,9 @@ public:
 };
 
 bool openUrl(const QString& url);
+// What the real opener hands to the desktop: http and https addresses with a host, file
+// addresses, and local or "C:\..." paths as file addresses; nullopt for anything else.
+std::optional<QUrl> urlToOpen(const QString& text);
 bool startProcess(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
 
 // nullptr restores the real implementation.

@@ -2,7 +2,8 @@
 // Message boxes. The real sink shows a modal QMessageBox; tests install a recording sink.
 //   OMBRIX_MESSAGE_LOG  when set, every message is appended to that file as one UTF-8 line
 //                       "title<TAB>icon<TAB>text" and answered with the default button
-//                       (for tests that drive a real process).
+//                       (for tests that drive a real process). The title is the one passed
+//                       (empty for the default title); line breaks in it become "\n".
 
 #include <QList>
 #include <QString>

@@ -1,0 +1,245 @@
+#include "inifile.h"
+
+#include "filenames.h"
+#include "lockedfile.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace platform::ini {
+namespace {
+
+// CP932 lead bytes: the byte after one belongs to the same character, and may look like
+// ASCII ('A', ']', '\\'), so every scan below steps over whole characters.
+bool isLeadByte(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+qsizetype charLength(const QByteArray& text, qsizetype at) {
+    return isLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+QByteArray trimBlanks(const QByteArray& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names compare as the system did: ASCII letters without regard to case, double-byte
+// characters exactly.
+bool sameName(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size();) {
+        const qsizetype n = charLength(a, i);
+        if (n == 2) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+                return false;
+        } else if (asciiLower(a[i]) != asciiLower(b[i])) {
+            return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+qsizetype findChar(const QByteArray& text, char wanted) {
+    for (qsizetype i = 0; i < text.size(); i += charLength(text, i))
+        if (text[i] == wanted)
+            return i;
+    return -1;
+}
+
+// At most `limit` bytes, cut before a double-byte character that would not fit whole.
+QByteArray cutToBytes(const QByteArray& text, qsizetype limit) {
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype n = charLength(text, end);
+        if (end + n > limit)
+            break;
+        end += n;
+    }
+    return text.left(end);
+}
+
+QByteArray stripQuotes(const QByteArray& value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+struct Line {
+    qsizetype begin = 0; // first byte
+    qsizetype end = 0;   // before the line end
+    qsizetype next = 0;  // after the line end
+    enum class Kind { Other, Section, Key } kind = Kind::Other;
+    QByteArray name;  // section or key name, blanks trimmed
+    QByteArray value; // key value, blanks trimmed, quotes kept
+    bool blank = true;
+};
+
+QList<Line> parse(const QByteArray& content) {
+    QList<Line> lines;
+    qsizetype at = 0;
+    while (at < content.size()) {
+        Line line;
+        line.begin = at;
+        qsizetype lf = content.indexOf('\n', at);
+        line.next = lf < 0 ? content.size() : lf + 1;
+        line.end = lf < 0 ? content.size() : lf;
+        if (line.end > line.begin && content[line.end - 1] == '\r')
+            --line.end;
+        const QByteArray text = trimBlanks(content.mid(line.begin, line.end - line.begin));
+        line.blank = text.isEmpty();
+        if (text.startsWith('[')) {
+            const QByteArray inner = text.mid(1);
+            const qsizetype close = findChar(inner, ']');
+            line.kind = Line::Kind::Section;
+            line.name = trimBlanks(close < 0 ? inner : inner.left(close));
+        } else if (const qsizetype eq = findChar(text, '='); eq > 0) {
+            line.kind = Line::Kind::Key;
+            line.name = trimBlanks(text.left(eq));
+            line.value = trimBlanks(text.mid(eq + 1));
+        }
+        lines.append(line);
+        at = line.next;
+    }
+    return lines;
+}
+
+// Where a section's lines are: its header, and the lines up to the next section.
+struct SectionSpan {
+    qsizetype header = -1;
+    qsizetype endLine = 0; // one past its last line
+};
+
+std::optional<SectionSpan> findSection(const QList<Line>& lines, const QByteArray& section) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != Line::Kind::Section || !sameName(lines[i].name, section))
+            continue;
+        SectionSpan span{i, i + 1};
+        while (span.endLine < lines.size() && lines[span.endLine].kind != Line::Kind::Section)
+            ++span.endLine;
+        return span;
+    }
+    return std::nullopt;
+}
+
+qsizetype findKey(const QList<Line>& lines, const SectionSpan& span, const QByteArray& key) {
+    for (qsizetype i = span.header + 1; i < span.endLine; ++i)
+        if (lines[i].kind == Line::Kind::Key && sameName(lines[i].name, key))
+            return i;
+    return -1;
+}
+
+std::optional<QByteArray> lookUp(const QByteArray& content, const QByteArray& section, const QByteArray& key) {
+    const QList<Line> lines = parse(content);
+    const std::optional<SectionSpan> span = findSection(lines, section);
+    if (!span)
+        return std::nullopt;
+    const qsizetype at = findKey(lines, *span, key);
+    if (at < 0)
+        return std::nullopt;
+    return stripQuotes(lines[at].value);
+}
+
+bool holdsLineBreakOrNul(const QByteArray& text) {
+    return text.contains('\r') || text.contains('\n') || text.contains('\0');
+}
+
+// Names that would read back as something else, or break the file's lines, are refused.
+bool writableNames(const QByteArray& section, const QByteArray& key) {
+    if (section.isEmpty() || key.isEmpty() || holdsLineBreakOrNul(section) || holdsLineBreakOrNul(key))
+        return false;
+    return findChar(section, ']') < 0 && findChar(key, '=') < 0 && !key.startsWith('[');
+}
+
+// The file's content after the write; equal to `content` when nothing would change.
+QByteArray withValue(const QByteArray& content, const QByteArray& section, const QByteArray& key,
+                     const QByteArray& value) {
+    static const QByteArray kCrLf("\r\n");
+    const QList<Line> lines = parse(content);
+    const QByteArray keyLine = key + '=' + value + kCrLf;
+    const std::optional<SectionSpan> span = findSection(lines, section);
+    if (!span) {
+        QByteArray out = content;
+        if (!out.isEmpty() && !out.endsWith('\n'))
+            out += kCrLf;
+        return out + '[' + section + ']' + kCrLf + keyLine;
+    }
+    const qsizetype at = findKey(lines, *span, key);
+    if (at >= 0) {
+        const Line& line = lines[at];
+        if (line.value == trimBlanks(value))
+            return content; // reads back the same: leave the file as it is
+        QByteArray out = content;
+        // The key keeps the spelling the file already has.
+        return out.replace(line.begin, line.next - line.begin, line.name + '=' + value + kCrLf);
+    }
+    // After the section's last non-blank line, so that blank lines before the next section stay.
+    qsizetype last = span->header;
+    for (qsizetype i = span->header + 1; i < span->endLine; ++i)
+        if (!lines[i].blank)
+            last = i;
+    const Line& after = lines[last];
+    QByteArray insert = keyLine;
+    if (after.next == after.end) // the file ends without a line end
+        insert.prepend(kCrLf);
+    QByteArray out = content;
+    return out.insert(after.next, insert);
+}
+
+// The path the write goes to: the existing file whatever the case of its name, and the target
+// of a link rather than the link.
+QString targetPath(const QString& fileName) {
+    const QString resolved = files::resolve(fileName);
+    const QFileInfo info(resolved);
+    if (info.isSymLink() && info.exists())
+        return info.canonicalFilePath();
+    return resolved;
+}
+
+} // namespace
+
+QByteArray getPrivateProfileString(const QByteArray& section, const QByteArray& key, const QByteArray& defaultValue,
+                                   int size, const QString& fileName) {
+    if (size <= 0)
+        return {};
+    QByteArray content;
+    std::optional<QByteArray> found;
+    if (!fileName.isEmpty() && detail::readWholeFile(files::resolve(fileName), &content))
+        found = lookUp(content, trimBlanks(section), trimBlanks(key));
+    return cutToBytes(found.value_or(defaultValue), size - 1);
+}
+
+bool writePrivateProfileString(const QByteArray& section, const QByteArray& key, const QByteArray& value,
+                               const QString& fileName) {
+    const QByteArray sectionName = trimBlanks(section);
+    const QByteArray keyName = trimBlanks(key);
+    if (fileName.isEmpty() || !writableNames(sectionName, keyName) || holdsLineBreakOrNul(value))
+        return false;
+    const QString path = targetPath(fileName);
+    detail::FileLock lock(path);
+    QByteArray content;
+    if (!lock.locked() || !lock.readAll(&content))
+        return false;
+    const QByteArray updated = withValue(content, sectionName, keyName, value);
+    if (updated == content)
+        return true;
+    return detail::replaceAtomically(path, updated);
+}
+
+} // namespace platform::ini

@@ -1,0 +1,154 @@
+#include "messagebox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+
+#include <atomic>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+std::atomic<MessageBoxSink*> installedSink{nullptr};
+
+QString effectiveTitle(const QString& title) {
+    if (!title.isEmpty())
+        return title;
+    return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+}
+
+// The button that Enter would press: the first one.
+MsgResult defaultAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel:
+        return MsgResult::Yes;
+    }
+    return MsgResult::Ok;
+}
+
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    text.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
+    return text;
+}
+
+MsgResult logMessage(const QString& logFile, const MessageRecord& m) {
+    QFile file(logFile);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        const QString line = oneLine(m.title) + QLatin1Char('\t') + iconName(m.icon) + QLatin1Char('\t') +
+                             oneLine(m.text) + QLatin1Char('\n');
+        file.write(line.toUtf8());
+    }
+    return defaultAnswer(m.buttons);
+}
+
+MsgResult showModal(const MessageRecord& m) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s\n", qPrintable(m.text));
+        return defaultAnswer(m.buttons);
+    }
+    QMessageBox box;
+    box.setWindowTitle(effectiveTitle(m.title));
+    box.setText(m.text);
+    box.setTextFormat(Qt::PlainText);
+    switch (m.icon) {
+    case MsgIcon::None:
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    switch (m.buttons) {
+    case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MsgButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    box.setDefaultButton(m.buttons == MsgButtons::Ok || m.buttons == MsgButtons::OkCancel ? QMessageBox::Ok
+                                                                                          : QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Cancel:
+        return MsgResult::Cancel;
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    case QMessageBox::Ok:
+        return MsgResult::Ok;
+    default:
+        // Closed from the title bar: Cancel where there is one, else the only answer.
+        if (m.buttons == MsgButtons::OkCancel || m.buttons == MsgButtons::YesNoCancel)
+            return MsgResult::Cancel;
+        return m.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+    }
+}
+
+} // namespace
+
+MsgResult messageBox(const QString& text, MsgIcon icon, const QString& title, MsgButtons buttons) {
+    const MessageRecord message{text, icon, title, buttons};
+    if (MessageBoxSink* sink = installedSink.load())
+        return sink->show(message);
+    const QString logFile = qEnvironmentVariable("OMBRIX_MESSAGE_LOG");
+    if (!logFile.isEmpty())
+        return logMessage(logFile, message);
+    return showModal(message);
+}
+
+void setMessageBoxSink(MessageBoxSink* sink) {
+    installedSink.store(sink);
+}
+
+MsgResult RecordingMessageBox::show(const MessageRecord& message) {
+    records.append(message);
+    return answer;
+}
+
+ScopedMessageRecorder::ScopedMessageRecorder() {
+    setMessageBoxSink(this);
+}
+
+ScopedMessageRecorder::~ScopedMessageRecorder() {
+    setMessageBoxSink(nullptr);
+}
+
+QString iconName(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::None:
+        return QStringLiteral("None");
+    case MsgIcon::Information:
+        return QStringLiteral("Information");
+    case MsgIcon::Warning:
+        return QStringLiteral("Warning");
+    case MsgIcon::Critical:
+        return QStringLiteral("Critical");
+    case MsgIcon::Question:
+        return QStringLiteral("Question");
+    }
+    return QStringLiteral("None");
+}
+
+} // namespace platform

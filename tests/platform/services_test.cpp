@@ -1,0 +1,118 @@
+// Clock and pacing, message boxes and launchers: the doubles tests use, and the checks the
+// real implementations make before they hand anything to the desktop.
+#include "platform/clock.h"
+#include "platform/launcher.h"
+#include "platform/messagebox.h"
+
+#include "tests/support/scoped_clock.h"
+#include "tests/support/temp_program_folder.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Clock, ManualClockMovesOnlyWhenTold) {
+    const QDateTime start(QDate(2003, 8, 1), QTime(23, 59, 59));
+    {
+        testing_support::ScopedManualClock clock(start);
+        EXPECT_EQ(platform::clock().now(), start);
+        clock.advance(1000);
+        EXPECT_EQ(platform::clock().now(), QDateTime(QDate(2003, 8, 2), QTime(0, 0, 0)));
+    }
+    EXPECT_GT(platform::clock().now().date().year(), 2003); // the system clock again
+}
+
+TEST(Clock, PacingScalesPauses) {
+    EXPECT_EQ(platform::pacingFactor(), 0.0); // set by the test entry point
+    platform::pause(60000);                   // returns at once at factor 0
+    platform::setPacingFactor(-1);
+    EXPECT_EQ(platform::pacingFactor(), 0.0);
+}
+
+TEST(MessageBox, RecorderKeepsTextIconAndTitle) {
+    platform::ScopedMessageRecorder recorder;
+    recorder.answer = platform::MsgResult::No;
+    EXPECT_EQ(
+        platform::messageBox("既に起動しています", platform::MsgIcon::Critical, "エラー", platform::MsgButtons::YesNo),
+        platform::MsgResult::No);
+    platform::messageBox("起動できません");
+    ASSERT_EQ(recorder.records.size(), 2);
+    EXPECT_EQ(recorder.records[0].text, "既に起動しています");
+    EXPECT_EQ(recorder.records[0].icon, platform::MsgIcon::Critical);
+    EXPECT_EQ(recorder.records[0].title, "エラー");
+    EXPECT_EQ(recorder.records[0].buttons, platform::MsgButtons::YesNo);
+    EXPECT_EQ(recorder.records[1].title, "");
+    EXPECT_EQ(recorder.records[1].icon, platform::MsgIcon::None);
+}
+
+TEST(MessageBox, LogFileTakesOneLinePerMessage) {
+    testing_support::TempProgramFolder folder;
+    const QString log = folder.file("\\messages.log");
+    qputenv("OMBRIX_MESSAGE_LOG", log.toUtf8());
+    EXPECT_EQ(
+        platform::messageBox("一行目\r\n二行目", platform::MsgIcon::Information, "", platform::MsgButtons::YesNoCancel),
+        platform::MsgResult::Yes);
+    EXPECT_EQ(platform::messageBox("起動できませんでした", platform::MsgIcon::Warning, "エラー"),
+              platform::MsgResult::Ok);
+    qunsetenv("OMBRIX_MESSAGE_LOG");
+    EXPECT_EQ(QString::fromUtf8(testing_support::readBytes(log)),
+              "\tInformation\t一行目\\n二行目\nエラー\tWarning\t起動できませんでした\n");
+}
+
+TEST(Launcher, DoublesRecordWhatWouldHaveStarted) {
+    platform::RecordingUrlOpener opener;
+    platform::RecordingProcessLauncher launcher;
+    platform::setUrlOpener(&opener);
+    platform::setProcessLauncher(&launcher);
+    launcher.result = false;
+    EXPECT_TRUE(platform::openUrl("http://127.0.0.1:8080/index.html"));
+    EXPECT_FALSE(platform::startProcess("/opt/ombrix/update.exe", {"--quiet", "a b; rm -rf /"}, "/opt/ombrix"));
+    platform::setUrlOpener(nullptr);
+    platform::setProcessLauncher(nullptr);
+
+    EXPECT_EQ(opener.urls, QStringList{"http://127.0.0.1:8080/index.html"});
+    ASSERT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(launcher.starts[0].program, "/opt/ombrix/update.exe");
+    EXPECT_EQ(launcher.starts[0].arguments, (QStringList{"--quiet", "a b; rm -rf /"}));
+    EXPECT_EQ(launcher.starts[0].workingFolder, "/opt/ombrix");
+}
+
+TEST(Launcher, OnlyWebPagesAndLocalFilesAreOpened) {
+    testing_support::TempProgramFolder folder;
+    struct Case {
+        QString text;
+        QString expected; // empty: refused
+    } cases[] = {
+        {"http://127.0.0.1/a?b=c", "http://127.0.0.1/a?b=c"},
+        {"HTTPS://example.jp/", "https://example.jp/"},
+        {"file:///tmp/index.html", "file:///tmp/index.html"},
+        {"/tmp/Glimora.html", "file:///tmp/Glimora.html"},
+        {"C:\\typ\\index.html", QUrl::fromLocalFile(folder.driveC() + "/typ/index.html").toString()},
+        {"mailto:someone@example.jp", ""},
+        {"javascript:alert(1)", ""},
+        {"ftp://example.jp/x", ""},
+        {"http:///nohost", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QUrl> url = platform::urlToOpen(c.text);
+        EXPECT_EQ(url ? url->toString() : QString(), c.expected) << c.text.toStdString();
+    }
+}
+
+TEST(Launcher, RealLauncherStartsAProgramWithoutAShell) {
+    testing_support::TempProgramFolder folder;
+    const QString marker = folder.file("\\started; touch injected");
+    // The argument reaches the program as one word, so the shell syntax in it does nothing.
+    ASSERT_TRUE(platform::startProcess("/usr/bin/touch", {marker}, folder.path()));
+    for (int i = 0; i < 5000 && !QFileInfo::exists(marker); ++i)
+        QThread::msleep(1);
+    EXPECT_TRUE(QFileInfo::exists(marker));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("\\injected")));
+    EXPECT_FALSE(platform::startProcess(folder.file("\\no-such-program")));
+}
+
+} // namespace
