@@ -1,0 +1,181 @@
+#include "detection.h"
+
+#include <QSaveFile>
+
+#include "common/settings.h"
+#include "common/sites.h"
+#include "common/transfer.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/folders.h"
+#include "platform/messagebox.h"
+
+namespace Presaro {
+namespace {
+
+const QString kCandidateHead = QStringLiteral("台風　第");      // 台風, U+3000, 第
+const QString kCandidateHeadSpaced = QStringLiteral("台風　第 "); // the one-digit form
+const QString kGou = QStringLiteral("号");
+
+bool allDigits(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString removeAll(QString text, std::initializer_list<QString> pieces) {
+    for (const QString& piece : pieces)
+        text.remove(piece, Qt::CaseSensitive);
+    return text;
+}
+
+void runStage(const DetectionStage& stage, const std::function<void(const QString&)>& showStatus) {
+    if (stage.pauseBeforeStatus)
+        platform::pause(stage.pauseMs);
+    if (!stage.status.isNull())
+        showStatus(stage.status);
+    if (!stage.pauseBeforeStatus)
+        platform::pause(stage.pauseMs);
+}
+
+} // namespace
+
+const QStringList& typhoonCandidates() {
+    static const QStringList names = [] {
+        QStringList list;
+        for (int n = 1; n <= 9; ++n)
+            list << kCandidateHeadSpaced + QString::number(n) + kGou;
+        for (int n = 10; n <= 40; ++n)
+            list << kCandidateHead + QString::number(n) + kGou;
+        return list;
+    }();
+    return names;
+}
+
+QStringList findHits(const QString& listPage) {
+    QStringList hits;
+    for (const QString& candidate : typhoonCandidates())
+        if (listPage.contains(candidate, Qt::CaseSensitive))
+            hits << candidate;
+    return hits;
+}
+
+QString numberOfCandidate(const QString& candidate) {
+    return removeAll(candidate, {kCandidateHeadSpaced, kGou, kCandidateHead});
+}
+
+QString suffixForTyphoonPage(const QString& typhoonPage) {
+    if (typhoonPage.contains(QStringLiteral("変わった")))
+        return QStringLiteral(" 号 消滅");
+    if (typhoonPage.contains(QStringLiteral("発生")))
+        return QStringLiteral(" 号 発生");
+    return QStringLiteral(" 号");
+}
+
+QString resultLine(const QString& number, const QString& typhoonPage) {
+    return QStringLiteral("台風 ") + number + suffixForTyphoonPage(typhoonPage);
+}
+
+QString numberOfListLine(const QString& line) {
+    const QString detected = removeAll(line, {QStringLiteral("台風 "), QStringLiteral(" 号"),
+                                              QStringLiteral(" 発生"), QStringLiteral(" 消滅")});
+    // A fallback candidate passes the steps above unchanged; it must still give the number
+    // alone, or every reader that takes the typhoon number as a number reads 0.
+    return numberOfCandidate(detected);
+}
+
+QString typhoonPageUrl(const QString& number) {
+    if (!allDigits(number))
+        return {};
+    using namespace common::sites;
+    return url(Role::TyphoonInfo, QStringLiteral("typ/typ_") + percentEncodeCp932(number) + QStringLiteral(".htm"));
+}
+
+QString typhoonListUrl() {
+    return common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ.htm"));
+}
+
+QStringList Detection::listFileLines() const {
+    return fallback() ? typhoonCandidates() : lines;
+}
+
+Detection detect(const QString& listPage, const std::function<QString(const QString& number)>& fetchTyphoonPage) {
+    Detection result;
+    result.hits = findHits(listPage);
+    for (const QString& hit : result.hits) {
+        const QString number = numberOfCandidate(hit);
+        result.lines << resultLine(number, fetchTyphoonPage(number));
+    }
+    return result;
+}
+
+QByteArray listFileBytes(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += platform::codepage::toCp932Lossy(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool writeTyphoonList(const QString& folder, const QStringList& lines) {
+    QSaveFile file(platform::appendName(folder, QString::fromLatin1(kListFileName)));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(listFileBytes(lines));
+    return file.commit();
+}
+
+DetectionVariant presaroVariant(const QString& folder) {
+    DetectionVariant v;
+    v.beforeListPage = {QStringLiteral("台風の発生情報を調べています"), 2000, false};
+    v.afterListPage = {QStringLiteral("解析しています・・・"), 2000, false};
+    v.beforeTyphoonPages = {QStringLiteral("状況を確認・・・"), 0, false};
+    v.afterTyphoonPages = {QStringLiteral("完了"), 0, false};
+    v.afterWriting = {};
+    v.messageTitle = QStringLiteral("台風自動検出");
+    v.folder = folder;
+    v.settingsFileName = QStringLiteral("\\Typhoon.ini");
+    return v;
+}
+
+QString fallbackMessage() {
+    return QStringLiteral("台風を検出する事ができませんでした\r\nサーバーに接続できないかファイアウォールの可能性があります");
+}
+
+DetectionRun runDetection(const DetectionVariant& variant, common::Inet& inet,
+                          const std::function<void(const QString&)>& showStatus) {
+    DetectionRun run;
+    runStage(variant.beforeListPage, showStatus);
+    run.listPage = inet.OpenURL(typhoonListUrl());
+    runStage(variant.afterListPage, showStatus);
+
+    runStage(variant.beforeTyphoonPages, showStatus);
+    run.detection = detect(run.listPage, [&inet](const QString& number) {
+        const QString url = typhoonPageUrl(number);
+        return url.isEmpty() ? QString() : inet.OpenURL(url);
+    });
+    runStage(variant.afterTyphoonPages, showStatus);
+
+    if (run.detection.fallback()) {
+        platform::messageBox(fallbackMessage(), platform::MsgIcon::Information, variant.messageTitle);
+    }
+    writeTyphoonList(variant.folder, run.detection.listFileLines());
+    if (run.detection.fallback()) {
+        WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("1"),
+                       platform::appendName(variant.folder, variant.settingsFileName));
+    }
+    runStage(variant.afterWriting, showStatus);
+    return run;
+}
+
+QString saveChosenTyphoon(const QString& line, const QString& settingsFile) {
+    const QString number = numberOfListLine(line);
+    WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), number, settingsFile);
+    return number;
+}
+
+} // namespace Presaro

@@ -1,0 +1,211 @@
+#include "ombrix_window.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include "click_label.h"
+#include "common/settings.h"
+#include "common/transfer.h"
+#include "common/windows.h"
+#include "detection.h"
+#include "platform/folders.h"
+
+namespace Presaro {
+namespace {
+
+QPointer<Ombrix> g_loaded;
+
+int px(int twips) { return common::twipsToPixels(twips); }
+
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+// The header and the three banners are drawn here rather than loaded, so the window needs no
+// picture files.
+QLabel* banner(QWidget* parent, const QString& caption, int left, int top, int width) {
+    auto* label = new QLabel(caption, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; font-weight: bold; padding-left: 6px;"
+        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, stop:1 #8fb3e0); }"));
+    place(label, left, top, width, 300);
+    return label;
+}
+
+QLabel* plainLabel(QWidget* parent, const QString& text, const QString& name) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+ClickLabel* buttonLabel(QWidget* parent, const QString& text, const QString& name) {
+    auto* label = new ClickLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setStyleSheet(QStringLiteral("QLabel { color: #1f4e8c; text-decoration: underline; }"
+                                        "QLabel:disabled { color: #a0a0a0; }"));
+    return label;
+}
+
+} // namespace
+
+Ombrix::Ombrix(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("Ombrix"));
+    setWindowTitle(QStringLiteral("台風自動検出"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setFixedSize(px(8265), px(4395));
+
+    auto* header = new QLabel(this);
+    header->setStyleSheet(QStringLiteral(
+        "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0b2a55, stop:1 #3d78c2); }"));
+    place(header, 0, 0, 8265, 750);
+    Label1 = plainLabel(header, QStringLiteral("Zentavio"), QStringLiteral("Label1"));
+    QFont titleFont(QStringLiteral("Tahoma"));
+    titleFont.setPointSizeF(20.25);
+    titleFont.setItalic(true);
+    Label1->setFont(titleFont);
+    Label1->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
+    place(Label1, 180, 60, 4000, 630);
+
+    banner(this, QStringLiteral("Menu"), 120, 870, 2280);
+    Command1 = buttonLabel(this, QStringLiteral("検出"), QStringLiteral("Command1"));
+    place(Command1, 300, 1290, 1800, 300);
+    Label8 = buttonLabel(this, QStringLiteral("閉じる"), QStringLiteral("Label8"));
+    place(Label8, 300, 1650, 1800, 300);
+
+    banner(this, QStringLiteral("Status"), 2520, 870, 5625);
+    Label2 = plainLabel(this, QStringLiteral("現在、発生している台風を検出します自動検出ボタンをクリックして下さい"),
+                        QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    place(Label2, 2640, 1230, 5400, 480);
+    Label5 = plainLabel(this, QStringLiteral("待機"), QStringLiteral("Label5"));
+    place(Label5, 2640, 1770, 5400, 270);
+
+    banner(this, QStringLiteral("Result"), 2520, 2130, 5625);
+    Label3 = plainLabel(this, QStringLiteral("以下が、現在発生している台風です"), QStringLiteral("Label3"));
+    place(Label3, 2640, 2490, 5400, 255);
+    Label4 = plainLabel(this, QStringLiteral("電光掲示板に表示する台風をお選びください"), QStringLiteral("Label4"));
+    place(Label4, 2640, 2760, 5400, 255);
+
+    List3 = new QListWidget(this);
+    List3->setObjectName(QStringLiteral("List3"));
+    List3->setFrameShape(QFrame::NoFrame);
+    place(List3, 2655, 3075, 5370, 1140);
+    // Four borderless frames draw the list's border, as the window has always had it.
+    const QRect r = List3->geometry().adjusted(-1, -1, 1, 1);
+    for (QRect edge : {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+                       QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())}) {
+        auto* line = new QFrame(this);
+        line->setStyleSheet(QStringLiteral("QFrame { background: #1f4e8c; }"));
+        line->setGeometry(edge);
+    }
+
+    // Working controls: the candidates lie outside the visible area; the hits, the page text and
+    // the chosen number are never shown.
+    List2 = new QListWidget(this);
+    List2->setObjectName(QStringLiteral("List2"));
+    place(List2, 8400, 120, 1800, 1200);
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->hide();
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->hide();
+    Label6 = plainLabel(this, QString(), QStringLiteral("Label6"));
+    Label6->hide();
+
+    Label3->hide();
+    Label4->hide();
+    List3->hide();
+
+    Inet1 = new common::Inet(this);
+    Inet1->setObjectName(QStringLiteral("Inet1"));
+
+    connect(Command1, &ClickLabel::clicked, this, &Ombrix::Command1_Click);
+    connect(Label8, &ClickLabel::clicked, this, &Ombrix::Label8_Click);
+    connect(List3, &QListWidget::itemClicked, this, &Ombrix::List3_Click);
+    connect(List3, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && !filling_)
+            List3_Click();
+    });
+}
+
+Ombrix::~Ombrix() = default;
+
+Ombrix* Ombrix::loaded() { return g_loaded; }
+
+Ombrix* Ombrix::load() {
+    if (!g_loaded) {
+        auto* window = new Ombrix;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        g_loaded = window;
+        window->Form_Load();
+    }
+    return g_loaded;
+}
+
+void Ombrix::Form_Load() {
+    List2->clear();
+    for (const QString& name : typhoonCandidates()) {
+        QCoreApplication::processEvents();
+        List2->addItem(name);
+    }
+}
+
+void Ombrix::showStatus(const QString& text) {
+    Label5->setText(text);
+    // The run holds the thread; paint the status at once so the user sees how far it is.
+    Label5->repaint();
+}
+
+void Ombrix::Command1_Click() {
+    QPointer<Ombrix> self(this);
+    Command1->setEnabled(false);
+    Command1->repaint();
+
+    filling_ = true;
+    List1->clear();
+    List3->clear();
+    filling_ = false;
+
+    const DetectionRun run =
+        runDetection(presaroVariant(platform::programFolder()), *Inet1, [this](const QString& s) { showStatus(s); });
+    if (!self)
+        return;
+
+    Text1->setPlainText(run.listPage);
+    filling_ = true;
+    List1->addItems(run.detection.hits);
+    List3->addItems(run.detection.lines);
+    filling_ = false;
+    if (!run.detection.fallback()) {
+        Label3->show();
+        Label4->show();
+        List3->show();
+    }
+    Command1->setEnabled(true);
+    Q_EMIT detectionFinished();
+}
+
+void Ombrix::List3_Click() {
+    QListWidgetItem* item = List3->currentItem();
+    if (!item)
+        return;
+    Label6->setText(saveChosenTyphoon(item->text(), settings::typhoonIni()));
+    Q_EMIT typhoonChosen(Label6->text());
+}
+
+void Ombrix::Label8_Click() {
+    close();
+}
+
+} // namespace Presaro
