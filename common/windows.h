@@ -6,29 +6,38 @@
 #include <QScrollBar>
 #include <QWidget>
 
+class QMouseEvent;
+
 namespace common {
 
-// Puts a window above all others, or releases it, without moving, sizing or remapping it
-// (X11: _NET_WM_STATE_ABOVE through xcb; elsewhere the state is only recorded). The window is
-// shown. Returns true when the request was made.
+// Puts a window above all others, or releases it, without moving, sizing or remapping it and
+// without touching its Qt window flags. X11: _NET_WM_STATE_ABOVE through xcb (a client
+// message for a mapped window, the state property for one about to be mapped, so the state
+// also survives hiding and showing again); with no window manager running, the window is
+// raised once. Elsewhere the state is only recorded. The window is shown in every case.
+// Returns true when the request was made.
 bool SetTopMost(QWidget* window, bool topMost);
 // What SetTopMost last set on the window.
 bool IsTopMost(const QWidget* window);
 
 // From a mouse-press handler with the left button down: the system drags the window as by
-// its caption; where the platform cannot, the window follows the mouse until release.
-void StartWindowDrag(QWidget* window);
+// its caption; where the platform cannot (no window manager, offscreen), the window follows
+// the mouse until the left button is released. Pass the press event when there is one: its
+// position anchors the drag; without it the cursor position does.
+void StartWindowDrag(QWidget* window, const QMouseEvent* press = nullptr);
 
 // Rounds the window's corners (50 × 50 pixel ellipses) with a mask; call at every resize.
 void ApplyRoundedRegion(QWidget* window);
 
 // Vertical wheel movement on the watched widget moves the scroll bar by `step` per notch:
 // towards the user raises the value, away lowers it, clamped to the bar's range. Fine-grained
-// deltas add up to one step per notch; horizontal movement is left alone.
+// deltas add up to one step per notch (120 units). A vertical wheel event is consumed, so a
+// watched widget with wheel handling of its own (the scroll bar itself) does not move a second
+// time; horizontal movement and every other event pass on untouched.
 class WheelScroller : public QObject {
     Q_OBJECT
 public:
-    WheelScroller(QScrollBar* target, int step = 20, QObject* parent = nullptr);
+    explicit WheelScroller(QScrollBar* target, int step = 20, QObject* parent = nullptr);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,0 +1,402 @@
+#include "common/windows.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+#ifdef OMBRIX_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+#endif
+
+namespace {
+
+// ---- wheel -----------------------------------------------------------------------------------
+
+QWheelEvent wheelEvent(QPoint angleDelta) {
+    return QWheelEvent(QPointF(5, 5), QPointF(5, 5), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+}
+
+TEST(WheelScroller, MovesTheBarOneStepPerNotchWithinItsRange) {
+    struct Case {
+        const char* name;
+        int start;
+        std::vector<QPoint> deltas;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one notch towards the user raises", 50, {{0, -120}}, 70},
+        {"one notch away lowers", 50, {{0, 120}}, 30},
+        {"clamped at the maximum", 90, {{0, -120}}, 100},
+        {"clamped at the minimum", 10, {{0, 120}}, 0},
+        {"four 30-unit deltas make one step", 50, {{0, -30}, {0, -30}, {0, -30}, {0, -30}}, 70},
+        {"three 30-unit deltas make none yet", 50, {{0, -30}, {0, -30}, {0, -30}}, 50},
+        {"two notches in one event", 50, {{0, -240}}, 90},
+        {"turning back cancels a part notch", 50, {{0, -60}, {0, 60}, {0, -60}}, 50},
+        {"horizontal movement is ignored", 50, {{120, 0}, {-120, 0}}, 50},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        QScrollBar bar(Qt::Vertical, &window);
+        bar.setRange(0, 100);
+        bar.setValue(c.start);
+        common::WheelScroller scroller(&bar, 20);
+        window.installEventFilter(&scroller);
+        for (QPoint delta : c.deltas) {
+            QWheelEvent event = wheelEvent(delta);
+            QApplication::sendEvent(&window, &event);
+        }
+        EXPECT_EQ(bar.value(), c.expected) << c.name;
+    }
+}
+
+TEST(WheelScroller, RunsTheBarsChangeHandlerAndConsumesOnlyVerticalMovement) {
+    QWidget window;
+    QScrollBar bar(Qt::Vertical, &window);
+    bar.setRange(0, 4935);
+    common::WheelScroller scroller(&bar, 20);
+    QSignalSpy changed(&bar, &QScrollBar::valueChanged);
+
+    QWheelEvent down = wheelEvent({0, -120});
+    EXPECT_TRUE(scroller.eventFilter(&window, &down));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 20);
+
+    QWheelEvent sideways = wheelEvent({120, 0});
+    EXPECT_FALSE(scroller.eventFilter(&window, &sideways));
+    QEvent other(QEvent::Enter);
+    EXPECT_FALSE(scroller.eventFilter(&window, &other));
+}
+
+TEST(WheelScroller, OnTheScrollBarItselfReplacesTheBarsOwnWheelStep) {
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 1000);
+    bar.setSingleStep(50); // on its own the bar would move 3 × 50 per notch
+    bar.setValue(500);
+    common::WheelScroller scroller(&bar, 20);
+    bar.installEventFilter(&scroller);
+    QWheelEvent event = wheelEvent({0, 120});
+    QApplication::sendEvent(&bar, &event);
+    EXPECT_EQ(bar.value(), 480);
+}
+
+// ---- drag ------------------------------------------------------------------------------------
+
+// A borderless window whose title strip starts the drag, as the system's windows do.
+class DragWindow : public QWidget {
+public:
+    explicit DragWindow(bool passPress) : title(this), passPress_(passPress) {
+        setWindowFlag(Qt::FramelessWindowHint);
+        resize(200, 120);
+        title.setGeometry(0, 0, 200, 20);
+        title.installEventFilter(&pressHandler_);
+        pressHandler_.owner = this;
+    }
+    QWidget title;
+
+private:
+    struct PressHandler : QObject {
+        DragWindow* owner = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::MouseButtonPress) {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                if (mouse->button() == Qt::LeftButton)
+                    common::StartWindowDrag(&owner->title, owner->passPress_ ? mouse : nullptr);
+            }
+            return false;
+        }
+    } pressHandler_;
+    bool passPress_;
+};
+
+TEST(StartWindowDrag, WithoutASystemMoveTheWindowFollowsTheMouseUntilRelease) {
+    for (const bool passPress : {true, false}) {
+        DragWindow window(passPress);
+        window.move(100, 100);
+        window.show();
+        ASSERT_FALSE(window.windowHandle()->startSystemMove()) << "offscreen has no window manager";
+
+        const QPoint grip(10, 10);
+        QTest::mouseMove(&window.title, grip); // places the cursor, as a real press finds it
+        QTest::mousePress(&window.title, Qt::LeftButton, Qt::NoModifier, grip);
+        QTest::mouseMove(&window.title, grip + QPoint(50, 30));
+        EXPECT_EQ(window.pos(), QPoint(150, 130)) << "press event passed: " << passPress;
+        // The grip stays under the mouse: the next move is measured from the moved window.
+        QTest::mouseMove(&window.title, grip + QPoint(-20, 5));
+        EXPECT_EQ(window.pos(), QPoint(130, 135)) << "press event passed: " << passPress;
+        QTest::mouseRelease(&window.title, Qt::LeftButton, Qt::NoModifier, grip + QPoint(-20, 5));
+        EXPECT_EQ(window.pos(), QPoint(130, 135));
+
+        // After the release a move with the button held (a new press elsewhere) moves nothing.
+        QMouseEvent stray(QEvent::MouseMove, QPointF(40, 40), window.mapToGlobal(QPointF(90, 90)), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &stray);
+        EXPECT_EQ(window.pos(), QPoint(130, 135));
+    }
+}
+
+// ---- rounded corners -------------------------------------------------------------------------
+
+TEST(ApplyRoundedRegion, CutsTheCornersAndKeepsTheRest) {
+    for (const QSize size : {QSize(200, 100), QSize(420, 300), QSize(30, 20)}) {
+        QWidget window;
+        window.resize(size);
+        common::ApplyRoundedRegion(&window);
+        const QRegion mask = window.mask();
+        const int w = size.width(), h = size.height();
+        const std::string label = std::to_string(w) + "x" + std::to_string(h);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+            EXPECT_FALSE(mask.contains(corner)) << label;
+        for (const QPoint inside : {QPoint(w / 2, h / 2), QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w - 1, h / 2),
+                                    QPoint(w / 2, h - 1)})
+            EXPECT_TRUE(mask.contains(inside)) << label << " " << inside.x() << "," << inside.y();
+        EXPECT_EQ(mask.boundingRect(), QRect(0, 0, w, h)) << label;
+    }
+}
+
+TEST(ApplyRoundedRegion, FollowsTheWindowWhenCalledAgainAfterAResize) {
+    QWidget window;
+    window.resize(100, 100);
+    common::ApplyRoundedRegion(&window);
+    window.resize(300, 200);
+    common::ApplyRoundedRegion(&window);
+    EXPECT_EQ(window.mask().boundingRect(), QRect(0, 0, 300, 200));
+    EXPECT_TRUE(window.mask().contains(QPoint(25, 0))) << "the top edge starts where the 50-wide ellipse peaks";
+    EXPECT_FALSE(window.mask().contains(QPoint(299, 199)));
+}
+
+// ---- topmost ---------------------------------------------------------------------------------
+
+TEST(SetTopMost, RecordsTheStateAndShowsTheWindowWithoutMovingIt) {
+    QWidget window;
+    window.setGeometry(40, 50, 160, 90);
+    const Qt::WindowFlags flags = window.windowFlags();
+
+    EXPECT_TRUE(common::SetTopMost(&window, true));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(common::IsTopMost(&window));
+
+    EXPECT_TRUE(common::SetTopMost(&window, false));
+    EXPECT_FALSE(common::IsTopMost(&window));
+    EXPECT_TRUE(window.isVisible()) << "releasing does not hide";
+    EXPECT_EQ(window.geometry(), QRect(40, 50, 160, 90));
+    EXPECT_EQ(window.windowFlags(), flags) << "Qt's flags would remap the window";
+
+    QWidget child(&window);
+    common::SetTopMost(&child, true);
+    EXPECT_TRUE(common::IsTopMost(&window)) << "a control stands for its window";
+    EXPECT_FALSE(common::SetTopMost(nullptr, true));
+}
+
+#ifdef OMBRIX_HAVE_XCB
+// The X11 checks need a real X server: the parent starts Xvfb and runs this program again on
+// it with only the X11 tests selected.
+constexpr char kChildMarker[] = "OMBRIX_X11_CHILD";
+
+class X11TopMost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet(kChildMarker) || QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs inside X11TopMostUnderXvfb";
+        qt_ = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        observer_ = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(observer_), 0);
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(observer_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(observer_, root_, XCB_CW_EVENT_MASK, &mask);
+        sync();
+        events();
+    }
+    void TearDown() override {
+        if (observer_)
+            xcb_disconnect(observer_);
+    }
+
+    xcb_atom_t atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(observer_, xcb_intern_atom(observer_, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t result = reply->atom;
+        std::free(reply);
+        return result;
+    }
+
+    // Everything Qt asked for has reached the server and the observer has read what followed.
+    void sync() {
+        QCoreApplication::processEvents();
+        std::free(xcb_get_input_focus_reply(qt_, xcb_get_input_focus(qt_), nullptr));
+        std::free(xcb_get_input_focus_reply(observer_, xcb_get_input_focus(observer_), nullptr));
+    }
+
+    struct Seen {
+        std::vector<xcb_client_message_event_t> messages;
+        int maps = 0, unmaps = 0;
+    };
+    Seen events(xcb_window_t window = XCB_WINDOW_NONE) {
+        Seen seen;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(observer_)) {
+            switch (event->response_type & 0x7F) {
+            case XCB_CLIENT_MESSAGE: {
+                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                if (message->window == window)
+                    seen.messages.push_back(*message);
+                break;
+            }
+            case XCB_MAP_NOTIFY:
+                seen.maps += reinterpret_cast<xcb_map_notify_event_t*>(event)->window == window;
+                break;
+            case XCB_UNMAP_NOTIFY:
+                seen.unmaps += reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window == window;
+                break;
+            }
+            std::free(event);
+        }
+        return seen;
+    }
+
+    // Bottom-to-top position among the root's children.
+    int stackIndex(xcb_window_t window) {
+        auto* tree = xcb_query_tree_reply(observer_, xcb_query_tree(observer_, root_), nullptr);
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        int index = -1;
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            if (children[i] == window)
+                index = i;
+        std::free(tree);
+        return index;
+    }
+
+    std::vector<xcb_atom_t> states(xcb_window_t window) {
+        auto* reply = xcb_get_property_reply(
+            observer_, xcb_get_property(observer_, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr);
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        std::vector<xcb_atom_t> result(values, values + xcb_get_property_value_length(reply) / 4);
+        std::free(reply);
+        return result;
+    }
+
+    xcb_connection_t* qt_ = nullptr;
+    xcb_connection_t* observer_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+TEST_F(X11TopMost, AsksForAboveAndRaisesWithoutRemappingWhenNoWindowManagerRuns) {
+    QWidget lower, upper;
+    lower.setGeometry(10, 10, 200, 100);
+    upper.setGeometry(50, 50, 200, 100);
+    lower.show();
+    upper.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lower));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&upper));
+    const auto lowerId = static_cast<xcb_window_t>(lower.winId());
+    const auto upperId = static_cast<xcb_window_t>(upper.winId());
+    sync();
+    events();
+    ASSERT_LT(stackIndex(lowerId), stackIndex(upperId));
+    const QRect geometry = lower.geometry();
+
+    ASSERT_TRUE(common::SetTopMost(&lower, true));
+    sync();
+    Seen seen = events(lowerId);
+    ASSERT_EQ(seen.messages.size(), 1u);
+    EXPECT_EQ(seen.messages[0].window, lowerId);
+    EXPECT_EQ(seen.messages[0].type, atom("_NET_WM_STATE"));
+    EXPECT_EQ(seen.messages[0].data.data32[0], 1u) << "_NET_WM_STATE_ADD";
+    EXPECT_EQ(seen.messages[0].data.data32[1], atom("_NET_WM_STATE_ABOVE"));
+    EXPECT_EQ(seen.maps + seen.unmaps, 0) << "never remapped";
+    EXPECT_GT(stackIndex(lowerId), stackIndex(upperId)) << "raised: no window manager would act on the message";
+    EXPECT_EQ(lower.geometry(), geometry);
+
+    ASSERT_TRUE(common::SetTopMost(&lower, false));
+    sync();
+    seen = events(lowerId);
+    ASSERT_EQ(seen.messages.size(), 1u);
+    EXPECT_EQ(seen.messages[0].data.data32[0], 0u) << "_NET_WM_STATE_REMOVE";
+    EXPECT_EQ(seen.maps + seen.unmaps, 0);
+    EXPECT_TRUE(lower.isVisible());
+    EXPECT_EQ(lower.geometry(), geometry);
+}
+
+TEST_F(X11TopMost, AHiddenWindowIsMappedWithTheStateAndKeepsItWhenShownAgain) {
+    QWidget window;
+    window.setGeometry(30, 30, 120, 80);
+    window.winId();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t above = atom("_NET_WM_STATE_ABOVE");
+    auto hasAbove = [&] {
+        const auto list = states(id);
+        return std::find(list.begin(), list.end(), above) != list.end();
+    };
+
+    ASSERT_TRUE(common::SetTopMost(&window, true));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    sync();
+    EXPECT_TRUE(hasAbove()) << "written before the map, kept by Qt's own states";
+
+    window.hide();
+    sync();
+    // A window manager removes the state of a withdrawn window; do as it would.
+    xcb_delete_property(observer_, id, atom("_NET_WM_STATE"));
+    sync();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    sync();
+    EXPECT_TRUE(hasAbove()) << "written again for the new map";
+
+    window.hide();
+    sync();
+    ASSERT_TRUE(common::SetTopMost(&window, false));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    sync();
+    EXPECT_FALSE(hasAbove());
+}
+
+TEST(X11TopMostUnderXvfb, RunsTheX11ChecksOnAPrivateServer) {
+    if (qEnvironmentVariableIsSet(kChildMarker))
+        GTEST_SKIP() << "already the child";
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+    ASSERT_TRUE(server.waitForStarted());
+    QByteArray display;
+    while (!display.contains('\n') && server.waitForReadyRead(30000))
+        display += server.readAllStandardOutput();
+    display = display.trimmed();
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb named no display";
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", ":" + QString::fromLatin1(display));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert(kChildMarker, "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=X11TopMost.*"});
+    const bool finished = child.waitForFinished(60000);
+    if (!finished)
+        child.kill(), child.waitForFinished();
+    const QByteArray output = child.readAll();
+    server.terminate();
+    if (!server.waitForFinished(10000))
+        server.kill(), server.waitForFinished();
+
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+}
+#endif
+
+} // namespace
