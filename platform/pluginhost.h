@@ -41,7 +41,7 @@ using OmbrixPluginClassesFn = const char* const* (*)();  // nullptr-terminated l
 }
 
 // In one .cpp of a plug-in:
-//   OMBRIX_PLUGIN_CLASSES({"Project1.BBS", [] { return new BBS::BBS; }})
+//   OMBRIX_PLUGIN_CLASSES({"Project1.BBS", []() -> platform::plugins::PluginObject* { return new BBS::BBS; }})
 #define OMBRIX_PLUGIN_CLASSES(...)                                                                   \
     namespace {                                                                                      \
     struct OmbrixPluginEntry {                                                                       \

@@ -1,0 +1,207 @@
+#include "frmmain.h"
+
+#include "entrancehooks.h"
+#include "menubitmap.h"
+#include "resources.h"
+#include "shell_logic.h"
+#include "startplugin.h"
+
+#include "common/settings.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/mediaplayer.h"
+#include "platform/messagebox.h"
+#include "platform/tray.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+namespace Ombrix {
+namespace {
+
+const QStringList kMenuCaptions = {QStringLiteral("エントランス"), QStringLiteral("電光掲示板"),
+                                   QStringLiteral("気象画像"),     QStringLiteral("設定"),
+                                   QStringLiteral("バージョン"),   QStringLiteral("終了")};
+
+// The pictures of the menu items: the first item has its own.
+QPixmap picIcon(int index) {
+    return QPixmap(index == 0 ? QStringLiteral(":/shell/menu_first.png") : QStringLiteral(":/shell/menu_item.png"));
+}
+
+} // namespace
+
+frmMain::frmMain(const frmMainParts& parts, QWidget* parent) : QWidget(parent), parts_(parts) {
+    initResources();
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(QIcon(QStringLiteral(":/shell/tray.png")));
+    if (!parts_.startPlugin)
+        parts_.startPlugin = StartPlugin;
+
+    Label8 = new QLabel(this);
+    Label8->setTextFormat(Qt::PlainText);
+    Label8->hide();
+
+    Timer1.setInterval(500);
+    Timer2.setInterval(500);
+    Timer3.setInterval(1000);
+    Timer4.setInterval(500);
+    Timer5.setInterval(3000);
+    Timer6.setInterval(60000);
+    Timer7.setInterval(2000);
+    connect(&Timer5, &QTimer::timeout, this, &frmMain::Timer5_Timer);
+    FarewellWatchdog.setSingleShot(true);
+    FarewellWatchdog.setInterval(kFarewellWatchdogMs);
+    connect(&FarewellWatchdog, &QTimer::timeout, this, &frmMain::MediaPlayer2_PlaybackEnded);
+
+    buildMenu();
+    connect(parts_.MediaPlayer2, &platform::MediaPlayer::playbackEnded, this, &frmMain::MediaPlayer2_PlaybackEnded);
+    connect(parts_.tray, &platform::TrayIcon::doubleClicked, this, [this] { Form_MouseMove(WM_LBUTTONDBLCLK); });
+    connect(parts_.tray, &platform::TrayIcon::rightPressed, this,
+            [this](const QPoint& at) { Form_MouseMove(WM_RBUTTONDOWN, at); });
+}
+
+frmMain::~frmMain() {
+    // The menu is a top-level widget of its own; its style must outlive it.
+    delete menuOperation_;
+}
+
+void frmMain::buildMenu() {
+    menuStyle_ = std::make_unique<BitmapMenuStyle>();
+    menuOperation_ = new QMenu(QStringLiteral("操作"));
+    menuOperation_->setStyle(menuStyle_.get());
+    for (int i = 0; i < int(menu_.size()); ++i) {
+        menu_[size_t(i)] = menuOperation_->addAction(kMenuCaptions.at(i));
+        connect(menu_[size_t(i)], &QAction::triggered, this, [this, i] { menu_Click(i); });
+    }
+    menu1 = menuOperation_->addAction(QStringLiteral("調査"));
+    menu1->setVisible(false);
+}
+
+bool frmMain::Form_Load() {
+    EntranceShowCount = 0;
+
+    instance_ = std::make_unique<platform::SingleInstance>(platform::programFolder());
+    // A lock that cannot be made at all (no runtime folder) does not keep the user out.
+    if (instance_->acquire() == platform::SingleInstance::Result::AlreadyRunning) {
+        platform::messageBox(QStringLiteral("既に起動しています"), platform::MsgIcon::Warning, QStringLiteral("エラー"));
+        return false;
+    }
+
+    Label8->setText(ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, settings::typhoonIni()));
+
+    parts_.MediaPlayer1->open(platform::inProgramFolder(GreetingSoundAt(platform::clock().now())));
+
+    parts_.tray->setIcon(windowIcon());
+    parts_.tray->setToolTip(TrayTip(Label8->text()));
+    parts_.tray->show();
+
+    setWindowState(windowState() | Qt::WindowMinimized);
+    hide();
+
+    if (ShouldStartTicker(ReadIniString(QStringLiteral("BBS"), QStringLiteral("Show"), 256, settings::typhoonIni())))
+        parts_.startPlugin(kTickerProgId); // no message of its own when it fails
+
+    for (int i = 0; i < int(menu_.size()); ++i)
+        SetMenuItemBitmap(menuOperation_, i, picIcon(i), menu_[size_t(i)]->text());
+
+    Timer5.start();
+    return true;
+}
+
+void frmMain::Form_MouseMove(int message, const QPoint& globalPos) {
+    if (isVisible())
+        return;
+    if (message == WM_LBUTTONDBLCLK)
+        beginFarewell();
+    else if (message == WM_RBUTTONDOWN)
+        menuOperation_->popup(globalPos);
+}
+
+void frmMain::menu_Click(int index) {
+    switch (index) {
+    case 0: {
+        const QString memory = ReadIniString(QStringLiteral("Setting"), QStringLiteral("Memory"), 256, settings::typhoonIni());
+        if (settings::asNumber(memory) == 1) {
+            if (EntranceShowCount == 0) {
+                parts_.entrance->showEpp();
+                bringUpEntrance();
+                ++EntranceShowCount;
+            }
+            const QWidget* entrance = parts_.entrance->window();
+            if (!entrance || !entrance->isVisible() || entrance->isMinimized())
+                bringUpEntrance();
+        } else {
+            if (!parts_.entrance->isLoaded())
+                parts_.entrance->showEpp();
+            bringUpEntrance();
+        }
+        break;
+    }
+    case 1:
+        parts_.startPlugin(kTickerProgId);
+        WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QStringLiteral("1"), settings::typhoonIni());
+        break;
+    case 2:
+        showEntrancePage(2);
+        break;
+    case 3:
+        showEntrancePage(1);
+        parts_.entrance->reloadTyphoonList();
+        break;
+    case 4:
+        showEntrancePage(4);
+        break;
+    case 5:
+        beginFarewell();
+        break;
+    default:
+        break;
+    }
+}
+
+QWidget* frmMain::bringUpEntrance() {
+    QWidget* entrance = parts_.entrance->show();
+    if (entrance) {
+        entrance->setWindowState(entrance->windowState() & ~Qt::WindowMinimized);
+        entrance->show();
+        entrance->raise();
+        entrance->activateWindow();
+    }
+    return entrance;
+}
+
+void frmMain::showEntrancePage(int page) {
+    bringUpEntrance();
+    parts_.entrance->showOnlyPage(page);
+}
+
+void frmMain::beginFarewell() {
+    // 終了 and a double click together still say goodbye once.
+    if (leaving_)
+        return;
+    leaving_ = true;
+    FarewellWatchdog.start();
+    parts_.MediaPlayer2->open(platform::inProgramFolder(kFarewellSound));
+}
+
+void frmMain::MediaPlayer2_PlaybackEnded() {
+    if (!leaving_ || ended_)
+        return;
+    ended_ = true;
+    FarewellWatchdog.stop();
+    RemoveTrayIcon();
+    Q_EMIT farewellFinished();
+}
+
+void frmMain::RemoveTrayIcon() {
+    parts_.tray->hide();
+}
+
+void frmMain::Timer5_Timer() {
+    RemoveUpdatePackage(platform::programFolder());
+    Timer5.stop();
+    Timer5.setInterval(0);
+}
+
+} // namespace Ombrix

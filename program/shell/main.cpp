@@ -1,0 +1,39 @@
+// Ombrix.exe: the start splash, then the tray window until the farewell.
+#include "entrancehooks.h"
+#include "frmmain.h"
+#include "start.h"
+
+#include "platform/mediaplayer.h"
+#include "platform/tray.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ombrix"));
+    // Only the farewell ends the program; closing the last window does not.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    platform::QtTrayIcon tray;
+    std::unique_ptr<platform::MediaPlayer> greeting = platform::createMediaPlayer();
+    std::unique_ptr<platform::MediaPlayer> farewell = platform::createMediaPlayer();
+    Ombrix::EntrancePlaceholder entrance;
+
+    std::unique_ptr<Ombrix::frmMain> trayWindow;
+    auto loadMain = [&] {
+        trayWindow = std::make_unique<Ombrix::frmMain>(
+            Ombrix::frmMainParts{&tray, greeting.get(), farewell.get(), &entrance, {}});
+        QObject::connect(trayWindow.get(), &Ombrix::frmMain::farewellFinished, &app, [] { QApplication::exit(0); },
+                         Qt::QueuedConnection);
+        return trayWindow->Form_Load();
+    };
+    Ombrix::Start start(loadMain);
+    QObject::connect(&start, &Ombrix::Start::finished, &app, [&](bool started) {
+        if (!started) {
+            trayWindow.reset();
+            QApplication::exit(0);
+        }
+    }, Qt::QueuedConnection);
+    start.show();
+    return app.exec();
+}

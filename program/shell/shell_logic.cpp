@@ -1,0 +1,58 @@
+#include "shell_logic.h"
+
+#include "platform/codepage.h"
+#include "platform/filenames.h"
+#include "platform/folders.h"
+
+#include <QFile>
+
+namespace Ombrix {
+
+QString GreetingSound(int hour) {
+    if (hour >= 4 && hour <= 11)
+        return QStringLiteral("\\Morning.mp3");
+    if (hour >= 12 && hour <= 16)
+        return QStringLiteral("\\Afternoon.mp3");
+    if (hour >= 17 && hour <= 20)
+        return QStringLiteral("\\Evening.mp3");
+    return QStringLiteral("\\Night.mp3");
+}
+
+QString GreetingSoundAt(const QDateTime& now) {
+    const QString text = now.toString(QStringLiteral("hh:mm:ss"));
+    return GreetingSound(text.section(QLatin1Char(':'), 0, 0).toInt());
+}
+
+QString TrayTip(const QString& typhoonNumber) {
+    constexpr int kTipBytes = 63;
+    const QString tip = QStringLiteral("Vortessa 2003 台風") + typhoonNumber + QStringLiteral("号");
+    QString cut;
+    int bytes = 0;
+    for (QChar c : tip) {
+        const int width = platform::codepage::toCp932Lossy(QString(c)).size();
+        if (bytes + width > kTipBytes)
+            break;
+        bytes += width;
+        cut += c;
+    }
+    return cut;
+}
+
+bool ShouldStartTicker(const QString& bbsShow) {
+    return bbsShow == QLatin1String("1");
+}
+
+QStringList SplashProbeFiles() {
+    return {QStringLiteral("Presaro.dll"), QStringLiteral("Ticklume.dll"), QStringLiteral("Annalor.dll"),
+            QStringLiteral("stream.dll"),  QStringLiteral("setup.exe"),    QStringLiteral("update.exe"),
+            QStringLiteral("typhoon.ini")};
+}
+
+bool RemoveUpdatePackage(const QString& folder) {
+    if (!platform::files::presentExact(folder, kUpdatePackage))
+        return false;
+    // The exact name, not a case-blind match: a differently spelled file is not the package.
+    return QFile::remove(platform::appendName(folder, kUpdatePackage));
+}
+
+} // namespace Ombrix

@@ -1,0 +1,121 @@
+#include "start.h"
+
+#include "resources.h"
+#include "shell_logic.h"
+
+#include "common/windows.h"
+#include "platform/clock.h"
+#include "platform/filenames.h"
+#include "platform/folders.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <cmath>
+
+namespace Ombrix {
+namespace {
+
+using common::twipsToPixels;
+
+// The window has a one-pixel border on each side; inside it, positions count from the top.
+constexpr int kInnerHeight = Start::kHeight - 2 * common::kTwipsPerPixel;
+
+int pacedInterval(int milliseconds) {
+    return int(std::lround(milliseconds * platform::pacingFactor()));
+}
+
+} // namespace
+
+Start::Start(std::function<bool()> loadMain, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), loadMain_(std::move(loadMain)), barTop_(kInnerHeight) {
+    initResources();
+    setObjectName(QStringLiteral("Start"));
+    setWindowTitle(QStringLiteral("Ombrix"));
+    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#Start { background: #0b2a4a; border: 1px solid #202020; }"));
+
+    Picture1 = new QLabel(this);
+    Picture1->setPixmap(QPixmap(QStringLiteral(":/shell/splash.png")));
+    Picture1->setScaledContents(true);
+    Picture1->setGeometry(1, 1, width() - 2, twipsToPixels(kBarStop));
+
+    Label1 = new QLabel(QStringLiteral("Service Pack 2"), this);
+    Label1->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    Label1->adjustSize();
+    Label1->move(width() - Label1->width() - twipsToPixels(180), twipsToPixels(120));
+
+    Label2 = new QLabel(this);
+    Label2->setStyleSheet(QStringLiteral("background: black;"));
+
+    Line1 = new QFrame(this);
+    Line1->setStyleSheet(QStringLiteral("background: #808080;"));
+    Line1->setGeometry(twipsToPixels(120), twipsToPixels(kBarStop + 45), width() - twipsToPixels(240), 1);
+    Line1->hide();
+
+    Label3 = new QLabel(QStringLiteral("起動してます..."), this);
+    Label3->setStyleSheet(QStringLiteral("color: white;"));
+    Label3->setGeometry(twipsToPixels(180), twipsToPixels(kBarStop + 90), twipsToPixels(3000), twipsToPixels(300));
+    Label3->hide();
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(twipsToPixels(3600), twipsToPixels(kBarStop + 150), twipsToPixels(3800),
+                              twipsToPixels(180));
+    ProgressBar1->hide();
+
+    placeBar();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Timer2.setInterval(pacedInterval(10));
+    Timer1.setInterval(pacedInterval(10));
+    connect(&Timer2, &QTimer::timeout, this, &Start::Timer2_Timer);
+    connect(&Timer1, &QTimer::timeout, this, &Start::Timer1_Timer);
+    Timer2.start();
+}
+
+void Start::placeBar() {
+    Label2->setGeometry(0, twipsToPixels(barTop_), width(), height() - twipsToPixels(barTop_));
+    Label2->lower();
+    Picture1->lower();
+}
+
+void Start::Timer2_Timer() {
+    barTop_ -= kBarStep;
+    placeBar();
+    if (barTop_ <= kBarStop) {
+        Timer2.stop();
+        Timer1.start();
+        Label3->show();
+        Line1->show();
+        ProgressBar1->show();
+    }
+}
+
+void Start::Timer1_Timer() {
+    // The first tick does the whole job.
+    Timer1.stop();
+    if (done_)
+        return;
+    done_ = true;
+    ProgressBar1->setMaximum(kProgressMax);
+    const QString folder = platform::programFolder();
+    const QStringList probes = SplashProbeFiles();
+    for (int value = 0; value <= kProgressMax; ++value) {
+        ProgressBar1->setValue(value);
+        QCoreApplication::processEvents();
+        // The answers change nothing: they pace the bar.
+        for (const QString& name : probes)
+            platform::files::presentExact(folder, name);
+    }
+    const bool started = loadMain_ ? loadMain_() : true;
+    close();
+    Q_EMIT finished(started);
+}
+
+} // namespace Ombrix

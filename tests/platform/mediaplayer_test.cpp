@@ -1,0 +1,60 @@
+// The real player reports an end for every open, whatever the file and the machine.
+#include "platform/mediaplayer.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the event loop until the count moves or a generous bound passes.
+void waitForEnd(const int& count, int boundMs) {
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bound.start(boundMs);
+    while (count == 0 && bound.isActive())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+TEST(QtMediaPlayer, EveryOpenEndsOnceAfterOpenReturns) {
+    QTemporaryDir folder;
+    QFile garbage(folder.filePath("Garbage.mp3"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+
+    const QString cases[] = {
+        folder.filePath("Missing.mp3"),
+        folder.filePath("garbage.MP3"), // opened without regard to case
+        QStringLiteral(OMBRIX_SOURCE_DIR "/assets/sounds/Bye.mp3"),
+    };
+    platform::QtMediaPlayer player;
+    for (const QString& file : cases) {
+        SCOPED_TRACE(file.toStdString());
+        int ended = 0;
+        auto connection = QObject::connect(&player, &platform::MediaPlayer::playbackEnded, [&] { ++ended; });
+        player.open(file);
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(player.fileName(), file);
+        waitForEnd(ended, 20000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ended, 1);
+        QObject::disconnect(connection);
+    }
+}
+
+TEST(MediaPlayerFactory, TestsCanInstallTheirOwnPlayer) {
+    platform::setMediaPlayerFactory([](QObject* parent) { return std::make_unique<platform::FakeMediaPlayer>(parent); });
+    auto player = platform::createMediaPlayer();
+    EXPECT_NE(dynamic_cast<platform::FakeMediaPlayer*>(player.get()), nullptr);
+    platform::setMediaPlayerFactory({});
+    player = platform::createMediaPlayer();
+    EXPECT_NE(dynamic_cast<platform::QtMediaPlayer*>(player.get()), nullptr);
+}
+
+} // namespace

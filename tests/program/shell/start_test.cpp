@@ -1,0 +1,59 @@
+// The start splash driven tick by tick.
+#include "program/shell/start.h"
+
+#include "common/windows.h"
+#include "platform/folders.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Start, BarRisesThenProgressRunsThenTrayWindowLoads) {
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    for (bool loads : {true, false}) {
+        SCOPED_TRACE(loads);
+        int loadCalls = 0;
+        Ombrix::Start start([&] {
+            ++loadCalls;
+            return loads;
+        });
+        start.show();
+        QSignalSpy finished(&start, &Ombrix::Start::finished);
+        EXPECT_EQ(start.width(), common::twipsToPixels(Ombrix::Start::kWidth));
+        EXPECT_TRUE(start.Timer2.isActive());
+        EXPECT_FALSE(start.ProgressBar1->isVisible());
+
+        // The bar starts just below the bottom edge and climbs 10 twips a tick.
+        const int firstTop = start.barTop();
+        EXPECT_GT(firstTop, Ombrix::Start::kHeight - 60);
+        int ticks = 0;
+        while (start.Timer2.isActive() && ticks < 1000) {
+            start.Timer2_Timer();
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, (firstTop - Ombrix::Start::kBarStop + 9) / 10);
+        EXPECT_LE(start.barTop(), Ombrix::Start::kBarStop);
+        EXPECT_TRUE(start.Timer1.isActive());
+        EXPECT_TRUE(start.Label3->isVisible());
+        EXPECT_EQ(start.Label3->text(), QStringLiteral("起動してます..."));
+        EXPECT_TRUE(start.ProgressBar1->isVisible());
+        EXPECT_EQ(start.Label1->text(), QStringLiteral("Service Pack 2"));
+
+        start.Timer1_Timer();
+        start.Timer1_Timer(); // a late tick does not run the job again
+        EXPECT_EQ(start.ProgressBar1->maximum(), 800);
+        EXPECT_EQ(start.ProgressBar1->value(), 800);
+        EXPECT_EQ(loadCalls, 1);
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_EQ(finished.at(0).at(0).toBool(), loads);
+        EXPECT_FALSE(start.isVisible());
+    }
+    platform::setProgramFolder(QString());
+}
+
+} // namespace
