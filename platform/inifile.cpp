@@ -1,5 +1,6 @@
 #include "inifile.h"
 
+#include "codepage.h"
 #include "filenames.h"
 #include "lockedfile.h"
 
@@ -38,22 +39,25 @@ char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Names compare as the system did: ASCII letters without regard to case, double-byte
-// characters exactly.
-bool sameName(const QByteArray& a, const QByteArray& b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size();) {
-        const qsizetype n = charLength(a, i);
-        if (n == 2) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return false;
-        } else if (asciiLower(a[i]) != asciiLower(b[i])) {
+bool isAscii(const QByteArray& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
             return false;
-        }
-        i += n;
-    }
     return true;
+}
+
+// Names compare without regard to case. Names in Japanese are compared as text, so that
+// full-width letters fold too and a trail byte that looks like an ASCII letter never does.
+bool sameName(const QByteArray& a, const QByteArray& b) {
+    if (isAscii(a) && isAscii(b)) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (asciiLower(a[i]) != asciiLower(b[i]))
+                return false;
+        return true;
+    }
+    return codepage::fromCp932(a).compare(codepage::fromCp932(b), Qt::CaseInsensitive) == 0;
 }
 
 qsizetype findChar(const QByteArray& text, char wanted) {

@@ -5,7 +5,7 @@
 // values are trimmed; one pair of enclosing quotes is stripped on read; a write replaces one
 // line in place, appends a missing key at the end of its section or a missing section at the
 // end of the file, and creates the file; lines end CRLF. Every write is atomic (temporary
-// file + rename, under an advisory lock on a companion lock file); a write that would not
+// file + rename, under an advisory lock on the file itself); a write that would not
 // change the file leaves it untouched.
 
 #include <QByteArray>
@@ -18,7 +18,8 @@ namespace platform::ini {
 QByteArray getPrivateProfileString(const QByteArray& section, const QByteArray& key,
                                    const QByteArray& defaultValue, int size, const QString& fileName);
 
-// False when the file could not be written, or the value holds CR or LF.
+// False when the file could not be written (its folder is missing or read-only), the value
+// holds CR, LF or NUL, or a name would not read back (empty, "]" in a section, "=" in a key).
 bool writePrivateProfileString(const QByteArray& section, const QByteArray& key, const QByteArray& value,
                                const QString& fileName);
 

@@ -109,6 +109,8 @@ bool update(const QStringList& parts, bool create, const std::function<bool(QJso
     if (parts.isEmpty())
         return false;
     const QString path = storePath();
+    if (!create && !QFileInfo::exists(path))
+        return false; // nothing to delete: leave no empty store behind
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return false;

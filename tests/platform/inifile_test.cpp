@@ -103,11 +103,13 @@ TEST_F(IniFile, SizeCutsWithoutSplittingADoubleByteCharacter) {
     EXPECT_EQ(getPrivateProfileString("S", "none", "defaultvalue", 5, ini), "defa");
 }
 
-TEST_F(IniFile, DoubleByteNamesMatchExactly) {
+TEST_F(IniFile, DoubleByteNamesMatchAsText) {
     // "ゾ" ends in 0x5D (']'); "ア" and "ヂ" differ only in a trail byte that looks like 'A'/'a'.
-    ASSERT_TRUE(writeBytes(ini, "[\x83\x5D]\r\n\x83\x41=a\r\n\x83\x61=di\r\n"));
+    // Full-width letters fold as ASCII ones do: "Ａ" (0x8260) matches "ａ" (0x8281).
+    ASSERT_TRUE(writeBytes(ini, "[\x83\x5D]\r\n\x83\x41=a\r\n\x83\x61=di\r\n\x82\x60=wide\r\n"));
     EXPECT_EQ(read("\x83\x5D", "\x83\x41"), "a");
     EXPECT_EQ(read("\x83\x5D", "\x83\x61"), "di");
+    EXPECT_EQ(read("\x83\x5D", "\x82\x81"), "wide");
 }
 
 TEST_F(IniFile, WriteCreatesTheFileWithCrlfLines) {
