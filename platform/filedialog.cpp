@@ -49,7 +49,9 @@ std::optional<QString> getSaveFileName(QWidget* parent, const QString& filter, c
     return ask(parent, FileDialogRequest::Mode::Save, filter, initialFolder, title);
 }
 
-void setFileDialog(FileDialog* dialog) { installed = dialog; }
+void setFileDialog(FileDialog* dialog) {
+    installed = dialog;
+}
 
 QString toQtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -78,7 +80,11 @@ std::optional<QString> ScriptedFileDialog::choose(QWidget*, const FileDialogRequ
     return answers.takeFirst();
 }
 
-ScopedFileDialog::ScopedFileDialog() { setFileDialog(this); }
-ScopedFileDialog::~ScopedFileDialog() { setFileDialog(nullptr); }
+ScopedFileDialog::ScopedFileDialog() {
+    setFileDialog(this);
+}
+ScopedFileDialog::~ScopedFileDialog() {
+    setFileDialog(nullptr);
+}
 
 } // namespace platform

@@ -1,0 +1,220 @@
+#include "program/shell/theme.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include "common/pictures.h"
+#include "common/settings.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/filenames.h"
+#include "platform/folders.h"
+
+namespace Ombrix {
+
+const QString kScriptOff = QStringLiteral("スクリプト無効");
+const QString kScriptUnknown = QStringLiteral("スクリプト不明");
+const QString kScriptInUse = QStringLiteral("スクリプト使用");
+const QString kScriptError = QStringLiteral("スクリプトエラー");
+
+namespace {
+
+constexpr int kValueBuffer = 256;
+const QString kThemeExtension = QStringLiteral(".tme");
+
+QString readSetting(const QString& key) {
+    return ReadIniString(QStringLiteral("Setting"), key, kValueBuffer, settings::typhoonIni());
+}
+
+// Settings may hold Windows-style paths; locate them here.
+QString localPath(const QString& storedPath) {
+    if (storedPath.isEmpty())
+        return storedPath;
+    return platform::files::resolve(platform::mapWindowsPath(storedPath));
+}
+
+QImage loadPicture(const QString& path) {
+    if (path.isEmpty())
+        return QImage();
+    return common::LoadPictureUrl(path);
+}
+
+bool isUrl(const QString& text) {
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+ScriptStatement parseLine(const QString& line, int lineNumber) {
+    ScriptStatement statement;
+    statement.lineNumber = lineNumber;
+    if (line.isEmpty()) {
+        statement.problem = ScriptProblem::EmptyLine;
+        return statement;
+    }
+    // The picture is everything after the second comma, so a path may hold commas itself.
+    const int firstComma = line.indexOf(QLatin1Char(','));
+    const QString kind = firstComma < 0 ? line : line.left(firstComma);
+    if (kind == QLatin1String("Date"))
+        statement.kind = ScriptKind::Date;
+    else if (kind == QLatin1String("Time"))
+        statement.kind = ScriptKind::Time;
+    else {
+        statement.kind = ScriptKind::Other;
+        return statement;
+    }
+    auto malformed = [&](ScriptProblem problem) {
+        statement.kind = ScriptKind::Malformed;
+        statement.problem = problem;
+        return statement;
+    };
+    if (firstComma < 0)
+        return malformed(ScriptProblem::NoCondition);
+    const int secondComma = line.indexOf(QLatin1Char(','), firstComma + 1);
+    const QString condition =
+        secondComma < 0 ? line.mid(firstComma + 1) : line.mid(firstComma + 1, secondComma - firstComma - 1);
+    if (condition.isEmpty())
+        return malformed(ScriptProblem::NoCondition);
+    static const QRegularExpression conditionPattern(QStringLiteral("^([<>])([0-9]{4})$"));
+    const QRegularExpressionMatch match = conditionPattern.match(condition);
+    if (!match.hasMatch())
+        return malformed(ScriptProblem::BadCondition);
+    statement.greaterThan = match.captured(1) == QLatin1String(">");
+    statement.value = match.captured(2);
+    statement.picture = secondComma < 0 ? QString() : line.mid(secondComma + 1);
+    if (statement.picture.isEmpty())
+        return malformed(ScriptProblem::NoPicture);
+    return statement;
+}
+
+} // namespace
+
+QString ThemePictureFolder(const QString& themeFile) {
+    if (themeFile.endsWith(kThemeExtension, Qt::CaseInsensitive))
+        return themeFile.chopped(kThemeExtension.size());
+    return themeFile;
+}
+
+ThemePictures ReadTheme(const QString& themeFile) {
+    const QString file = localPath(themeFile);
+    const QString folder = ThemePictureFolder(file);
+    auto picture = [&](const char* key) {
+        const QString value = ReadIniString(QStringLiteral("Design"), QLatin1String(key), kValueBuffer, file);
+        return value.isEmpty() ? QString() : platform::appendName(folder, value);
+    };
+    ThemePictures pictures;
+    pictures.TitleB = picture("TitleB");
+    pictures.LeftBar = picture("LeftBar");
+    pictures.MenuB = picture("MenuB");
+    pictures.UnloadB = picture("UnloadB");
+    pictures.MinimizeB = picture("MinimizeB");
+    pictures.BBSBG = picture("BBSBG");
+    return pictures;
+}
+
+std::optional<QStringList> ReadThemeScriptLines(const QString& path) {
+    QFile file(localPath(path));
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    QString text = platform::codepage::fromCp932(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.isEmpty())
+        return QStringList();
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+std::vector<ScriptStatement> ParseThemeScript(const QStringList& lines) {
+    std::vector<ScriptStatement> statements;
+    statements.reserve(lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        statements.push_back(parseLine(lines[i], i + 1));
+    return statements;
+}
+
+bool IsRegistrableScript(const std::vector<ScriptStatement>& statements) {
+    if (statements.empty())
+        return false;
+    for (const ScriptStatement& statement : statements) {
+        if (statement.kind != ScriptKind::Date && statement.kind != ScriptKind::Time)
+            return false;
+    }
+    return true;
+}
+
+ScriptResult RunThemeScript(const std::vector<ScriptStatement>& statements, const QDateTime& now) {
+    ScriptResult result;
+    result.status = kScriptError;
+    const QString today = now.toString(QStringLiteral("MMdd"));
+    const QString clock = now.toString(QStringLiteral("HHmm"));
+    for (const ScriptStatement& statement : statements) {
+        switch (statement.kind) {
+        case ScriptKind::Malformed:
+            result.status = kScriptError;
+            return result;
+        case ScriptKind::Other:
+            result.status = kScriptError;
+            break;
+        case ScriptKind::Date:
+        case ScriptKind::Time: {
+            // Both sides have four digits, so text order is calendar and clock order.
+            const QString& current = statement.kind == ScriptKind::Date ? today : clock;
+            const bool matches = statement.greaterThan ? current > statement.value : current < statement.value;
+            if (matches)
+                result.leftBar = statement.picture;
+            result.status = kScriptInUse;
+            break;
+        }
+        }
+    }
+    return result;
+}
+
+ThemeOutcome ApplyTheme(const ThemeTargets& targets, const std::function<void(const QString&)>& showStatus) {
+    ThemeOutcome outcome;
+    if (!settings::isExactlyOne(readSetting(QStringLiteral("UseSkin")))) {
+        outcome.scriptStatus = kScriptOff;
+        return outcome;
+    }
+    outcome.themeOn = true;
+    const QString themeFile = readSetting(QStringLiteral("Skin"));
+    const QString script = readSetting(QStringLiteral("Script"));
+
+    if (script.isEmpty()) {
+        outcome.scriptStatus = kScriptUnknown;
+        const ThemePictures pictures = ReadTheme(themeFile);
+        auto put = [](const std::function<void(const QImage&)>& target, const QString& path) {
+            if (target)
+                target(loadPicture(path));
+        };
+        put(targets.titleStrip, pictures.TitleB);
+        put(targets.leftBar, pictures.LeftBar);
+        put(targets.tabBar, pictures.MenuB);
+        put(targets.closePicture, pictures.UnloadB);
+        put(targets.minimisePicture, pictures.MinimizeB);
+        return outcome;
+    }
+
+    if (showStatus)
+        showStatus(QStringLiteral("スクリプトを調整しています..."));
+    platform::pause(500);
+
+    const std::optional<QStringList> lines = ReadThemeScriptLines(script);
+    if (!lines) {
+        outcome.scriptStatus = kScriptError;
+        return outcome;
+    }
+    const ScriptResult result = RunThemeScript(ParseThemeScript(*lines), platform::clock().now());
+    outcome.scriptStatus = result.status;
+    if (result.leftBar && targets.leftBar) {
+        const QString& picture = *result.leftBar;
+        targets.leftBar(loadPicture(isUrl(picture) ? picture : localPath(picture)));
+    }
+    return outcome;
+}
+
+} // namespace Ombrix
