@@ -31,7 +31,7 @@ QString xdgDataHome() {
 }
 
 QString driveC() {
-    if (qEnvironmentVariableIsSet("OMBRIX_DRIVE_C") && !qEnvironmentVariableIsEmpty("OMBRIX_DRIVE_C"))
+    if (!qEnvironmentVariableIsEmpty("OMBRIX_DRIVE_C"))
         return envFolder("OMBRIX_DRIVE_C");
     return xdgDataHome() + QStringLiteral("/ombrix/drive_c");
 }

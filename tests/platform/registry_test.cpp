@@ -24,6 +24,8 @@ TEST_F(Registry, StoreFollowsTheEnvironment) {
     EXPECT_EQ(reg::storePath(), folder.registryPath());
     EXPECT_FALSE(QFileInfo::exists(folder.registryPath()));
     EXPECT_FALSE(reg::value(kUninstall, "DisplayName").has_value());
+    EXPECT_FALSE(reg::deleteKey(kUninstall));
+    EXPECT_FALSE(QFileInfo::exists(folder.registryPath())); // nothing to delete, nothing written
     EXPECT_TRUE(reg::setValue(kUninstall, "DisplayName", QString::fromUtf8("台風情報")));
     EXPECT_TRUE(QFileInfo::exists(folder.registryPath()));
 }
