@@ -1,6 +1,38 @@
 #!/usr/bin/env bash
-# Installs, builds and starts the bundled sample sites on loopback (HTTP and FTP).
+# Installs, builds, stages a program folder under build/ and starts Ombrix in it against the
+# bundled sample sites on loopback (HTTP and FTP). The sites stop when Ombrix ends.
+#
+# The staged folder is build/program-folder (the build copies every deliverable and the
+# sounds there). Its plug-ins are registered, as Setup would, into a registry store of the
+# staged run's own (build/stage/registry.json); "C:\" maps to build/stage/drive_c. Nothing
+# touches the user's own configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-exec /usr/bin/python3 tests/sites/serve_all.py
+
+folder="$PWD/build/program-folder"
+stage="$PWD/build/stage"
+mkdir -p "$stage/drive_c"
+unset OMBRIX_PROGRAM_FOLDER OMBRIX_PACING OMBRIX_CLOCK OMBRIX_MESSAGE_LOG
+export OMBRIX_REGISTRY="$stage/registry.json"
+export OMBRIX_DRIVE_C="$stage/drive_c"
+
+shopt -s nullglob
+for library in "$folder"/*.dll; do
+  build/bin/ombrix-register "$library" || echo "run.sh: not registered: $library" >&2
+done
+
+servers=""
+stop_servers() {
+  if [ -n "$servers" ]; then
+    kill "$servers" 2>/dev/null || true
+    wait "$servers" 2>/dev/null || true
+  fi
+}
+trap stop_servers EXIT
+if [ -f tests/sites/serve_all.py ]; then
+  /usr/bin/python3 tests/sites/serve_all.py &
+  servers=$!
+fi
+
+"$folder/Ombrix.exe"

@@ -5,10 +5,10 @@
 
 #include "common/windows.h"
 #include "platform/clock.h"
-#include "platform/filenames.h"
 #include "platform/folders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -106,13 +106,16 @@ void Start::Timer1_Timer() {
     ProgressBar1->setMaximum(kProgressMax);
     const QString folder = platform::programFolder();
     const QStringList probes = SplashProbeFiles();
+    int present = 0;
     for (int value = 0; value <= kProgressMax; ++value) {
         ProgressBar1->setValue(value);
         QCoreApplication::processEvents();
-        // The answers change nothing: they pace the bar.
+        // The answers change nothing: they pace the bar. One listing per step serves all seven.
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
         for (const QString& name : probes)
-            platform::files::presentExact(folder, name);
+            present += entries.contains(name, Qt::CaseSensitive);
     }
+    Q_UNUSED(present);
     const bool started = loadMain_ ? loadMain_() : true;
     close();
     Q_EMIT finished(started);
