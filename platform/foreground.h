@@ -1,0 +1,58 @@
+#pragma once
+// The window in front and its title, as GetForegroundWindow, GetWindowLongA (GWL_STYLE,
+// WS_CAPTION), GetWindowTextA and SetWindowTextA gave them. On X11 the front window is the
+// root's _NET_ACTIVE_WINDOW and the title its _NET_WM_NAME (else WM_NAME); elsewhere, and where
+// no window manager announces an active window, there is no front window and nothing happens.
+// Tests install a FakeDesktop.
+
+#include <QMap>
+#include <QString>
+#include <memory>
+
+namespace platform::foreground {
+
+using WindowHandle = quint64; // 0: none
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual WindowHandle foregroundWindow() = 0;
+    // The window draws a caption (title bar); false for undecorated windows, docks, desktops
+    // and windows that no longer exist.
+    virtual bool hasCaption(WindowHandle window) = 0;
+    virtual QString windowText(WindowHandle window) = 0;
+    // False when the window is gone or the title could not be set.
+    virtual bool setWindowText(WindowHandle window, const QString& text) = 0;
+};
+
+// The installed desktop, else the real one of this session.
+Desktop& desktop();
+// nullptr restores the real desktop.
+void setDesktop(Desktop* desktop);
+
+// An X11 desktop on its own connection to `display` (e.g. ":99"), for checks on a private X
+// server; nullptr when it cannot connect or X11 support is not built in.
+std::unique_ptr<Desktop> connectX11Desktop(const QString& display);
+
+// Windows kept in a table; a test makes one of them the front window.
+class FakeDesktop : public Desktop {
+public:
+    struct Window {
+        QString title;
+        bool caption = true;
+    };
+    WindowHandle foregroundWindow() override { return front; }
+    bool hasCaption(WindowHandle window) override { return windows.contains(window) && windows[window].caption; }
+    QString windowText(WindowHandle window) override { return windows.value(window).title; }
+    bool setWindowText(WindowHandle window, const QString& text) override {
+        if (!windows.contains(window))
+            return false;
+        windows[window].title = text;
+        return true;
+    }
+
+    QMap<WindowHandle, Window> windows;
+    WindowHandle front = 0;
+};
+
+} // namespace platform::foreground

@@ -1,0 +1,162 @@
+#include "board_logic.h"
+
+#include "common/settings.h"
+#include "common/sites.h"
+#include "common/transfer.h"
+#include "platform/codepage.h"
+#include "platform/connectivity.h"
+#include "platform/filenames.h"
+#include "platform/folders.h"
+
+#include <QFile>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace BBS {
+
+namespace {
+QLocale numberLocale() {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    return c;
+}
+} // namespace
+
+BoardStyle decideStyle(const QString& stored) {
+    bool ok = false;
+    const double value = numberLocale().toDouble(stored.trimmed(), &ok);
+    return ok && value == 1.0 ? BoardStyle::Classic : BoardStyle::New;
+}
+
+QString styleFile() {
+    return platform::inProgramFolder(QStringLiteral("\\BBSStyle.ini"));
+}
+
+QString readStoredStyle() {
+    return ReadIniString(QStringLiteral("BBS"), QStringLiteral("Style"), 256, styleFile());
+}
+
+void writeStoredStyle(const QString& value) {
+    // A refused write is not reported: the next start uses whatever the file holds.
+    WriteIniString(QStringLiteral("BBS"), QStringLiteral("Style"), value, styleFile());
+}
+
+QString connectionFlagAfter(quint32 flags, const QString& current) {
+    using namespace platform::connectivity;
+    QString flag = current;
+    if (flags & (INTERNET_CONNECTION_MODEM | INTERNET_CONNECTION_LAN | INTERNET_CONNECTION_PROXY))
+        flag = QStringLiteral("1");
+    if (flags & INTERNET_CONNECTION_OFFLINE)
+        flag = QStringLiteral("0");
+    return flag;
+}
+
+QString checkConnection(const QString& current) {
+    quint32 flags = 0;
+    platform::connectivity::InternetGetConnectedState(&flags, 0);
+    return connectionFlagAfter(flags, current);
+}
+
+QString clockText(const QDateTime& now) {
+    return now.time().toString(QStringLiteral("hh:mm:ss")).right(5);
+}
+
+int nextScrollLeft(int left, int labelWidth, int windowWidth, const ScrollRule& rule) {
+    if (left >= -std::max(kScrollLimit, labelWidth))
+        return left - rule.step;
+    return windowWidth + rule.restartGap;
+}
+
+std::optional<float> parseSingle(const QString& text) {
+    bool ok = false;
+    const float value = numberLocale().toFloat(text.trimmed(), &ok);
+    // Beyond any screen, as the original's conversion overflowed.
+    if (!ok || !std::isfinite(value) || std::fabs(value) > 1e8f)
+        return std::nullopt;
+    return value;
+}
+
+StoredPosition readStoredPosition() {
+    const QString ini = settings::typhoonIni();
+    return {parseSingle(ReadIniString(QStringLiteral("Location"), QStringLiteral("Left"), 256, ini)),
+            parseSingle(ReadIniString(QStringLiteral("Location"), QStringLiteral("Top"), 256, ini))};
+}
+
+namespace {
+int twipsToPixels(float twips) {
+    return qRound(twips / 15.0f);
+}
+} // namespace
+
+QPoint placeFromStored(const StoredPosition& stored, QPoint current) {
+    // As the original's error trap did: a bad Left ends the placing before Top is read.
+    if (!stored.left)
+        return current;
+    current.setX(twipsToPixels(*stored.left));
+    if (stored.top)
+        current.setY(twipsToPixels(*stored.top));
+    return current;
+}
+
+bool PositionMemory::store(QPoint twips) {
+    if (last_ == twips)
+        return false;
+    const QString ini = settings::typhoonIni();
+    WriteIniString(QStringLiteral("Location"), QStringLiteral("Left"), QString::number(twips.x()), ini);
+    WriteIniString(QStringLiteral("Location"), QStringLiteral("Top"), QString::number(twips.y()), ini);
+    last_ = twips;
+    return true;
+}
+
+bool isTyphoonNumber(const QString& n) {
+    return !n.isEmpty() && std::all_of(n.begin(), n.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString typhoonPageUrl(const QString& n) {
+    return common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ/typ_") + n + QStringLiteral(".htm"));
+}
+
+QString readTyphoonNumber() {
+    return ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, settings::typhoonIni());
+}
+
+FetchOutcome fetchTickerLine(common::Inet& inet, const QString& n, TickerList list) {
+    if (!isTyphoonNumber(n))
+        return {};
+    const common::TransferResult page = inet.fetch(typhoonPageUrl(n));
+    if (!page.ok)
+        return {};
+    return {true, StripTyphoonPageTicker(platform::codepage::fromCp932(page.body), n, list)};
+}
+
+std::optional<QString> readForecastLine(const QString& path) {
+    QFile file(platform::files::resolve(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QByteArray line = bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n'));
+    line.replace('\r', QByteArray());
+    return platform::codepage::fromCp932(line);
+}
+
+QString themePicturePath(const QString& themeFile, const QString& pictureName) {
+    QString folder = themeFile;
+    if (folder.endsWith(QStringLiteral(".tme"), Qt::CaseInsensitive))
+        folder.chop(4);
+    return platform::mapWindowsPath(folder + QStringLiteral("\\") + pictureName);
+}
+
+QString themeBackgroundPath() {
+    const QString ini = settings::typhoonIni();
+    if (ReadIniString(QStringLiteral("Setting"), QStringLiteral("UseSkin"), 256, ini) != QStringLiteral("1"))
+        return {};
+    const QString theme = ReadIniString(QStringLiteral("Setting"), QStringLiteral("Skin"), 256, ini);
+    const QString picture =
+        ReadIniString(QStringLiteral("Design"), QStringLiteral("BBSBG"), 256, platform::mapWindowsPath(theme));
+    return themePicturePath(theme, picture);
+}
+
+} // namespace BBS

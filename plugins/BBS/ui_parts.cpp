@@ -1,0 +1,187 @@
+#include "ui_parts.h"
+
+#include "common/windows.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QtMath>
+
+namespace BBS {
+
+ClickLabel::ClickLabel(QWidget* parent, const QString& text) : QLabel(text, parent) {
+    setTextFormat(Qt::PlainText);
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* event) {
+    emit pressed(event->button());
+    QLabel::mousePressEvent(event);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLabel::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+}
+
+QColor vbColor(quint32 bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+QFont namedFont(const QString& family, qreal pointSize, bool italic) {
+    QFont font;
+    font.setFamilies({family, QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic")});
+    font.setPointSizeF(pointSize);
+    font.setItalic(italic);
+    return font;
+}
+
+QFont boardFont(qreal pointSize, bool bold, bool italic) {
+    QFont font = namedFont(QStringLiteral("ＭＳ Ｐゴシック"), pointSize, italic);
+    font.setBold(bold);
+    return font;
+}
+
+void placeTwips(QWidget* widget, int left, int top, int width, int height) {
+    using common::twipsToPixels;
+    if (width > 0)
+        widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    else
+        widget->move(twipsToPixels(left), twipsToPixels(top));
+}
+
+void makeAutoSizeLabel(QLabel* label, const QFont& font, const QColor& colour) {
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    if (colour.isValid()) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, colour);
+        label->setPalette(p);
+    }
+    label->adjustSize();
+}
+
+namespace pictures {
+
+namespace {
+
+QPixmap blank(int w, int h) {
+    QPixmap pixmap(w, h);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// A small spiral of cloud bands, the suite's typhoon mark.
+void drawSpiral(QPainter& p, QPointF centre, qreal radius, const QColor& colour) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int arm = 0; arm < 2; ++arm) {
+        QPainterPath path;
+        for (int i = 0; i <= 60; ++i) {
+            const qreal t = i / 60.0;
+            const qreal angle = arm * M_PI + t * 2.6 * M_PI;
+            const QPointF pt = centre + QPointF(std::cos(angle), std::sin(angle)) * radius * (0.15 + 0.85 * t);
+            if (i == 0)
+                path.moveTo(pt);
+            else
+                path.lineTo(pt);
+        }
+        p.setPen(QPen(colour, radius * 0.18, Qt::SolidLine, Qt::RoundCap));
+        p.drawPath(path);
+    }
+    p.setBrush(colour.darker(130));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(centre, radius * 0.12, radius * 0.12);
+    p.restore();
+}
+
+} // namespace
+
+QPixmap boardBackground() {
+    QPixmap pixmap = blank(505, 90);
+    QPainter p(&pixmap);
+    QLinearGradient g(0, 0, 0, 90);
+    g.setColorAt(0, QColor(40, 48, 64));
+    g.setColorAt(0.25, QColor(12, 14, 20));
+    g.setColorAt(1, QColor(0, 0, 0));
+    p.fillRect(pixmap.rect(), g);
+    // The dot matrix of an LED board below the menu strip.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 60, 0));
+    for (int y = 22; y < 88; y += 4)
+        for (int x = 3; x < 503; x += 4)
+            p.drawRect(x, y, 1, 1);
+    p.setPen(QColor(90, 110, 140));
+    p.drawLine(0, 16, 505, 16);
+    return pixmap;
+}
+
+QPixmap titleBar() {
+    QPixmap pixmap = blank(358, 48);
+    QPainter p(&pixmap);
+    QLinearGradient g(0, 0, 358, 48);
+    g.setColorAt(0, QColor(16, 48, 112));
+    g.setColorAt(1, QColor(64, 128, 208));
+    p.fillRect(pixmap.rect(), g);
+    p.fillRect(0, 0, 358, 6, QColor(255, 255, 255, 60));
+    return pixmap;
+}
+
+QPixmap closeIcon() {
+    QPixmap pixmap = blank(22, 22);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(200, 40, 40));
+    p.setPen(QColor(255, 255, 255, 160));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 19, 19), 4, 4);
+    p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(7, 7), QPointF(15, 15));
+    p.drawLine(QPointF(15, 7), QPointF(7, 15));
+    return pixmap;
+}
+
+QPixmap banner() {
+    QPixmap pixmap = blank(168, 65);
+    QPainter p(&pixmap);
+    QLinearGradient g(0, 0, 168, 0);
+    g.setColorAt(0, QColor(224, 236, 255));
+    g.setColorAt(1, Qt::white);
+    p.fillRect(pixmap.rect(), g);
+    drawSpiral(p, QPointF(30, 33), 24, QColor(150, 170, 220));
+    return pixmap;
+}
+
+QPixmap underline() {
+    QPixmap pixmap = blank(160, 33);
+    QPainter p(&pixmap);
+    QLinearGradient g(0, 0, 160, 0);
+    g.setColorAt(0, QColor(96, 128, 224));
+    g.setColorAt(1, QColor(96, 128, 224, 0));
+    p.fillRect(QRect(0, 26, 160, 3), g);
+    return pixmap;
+}
+
+QPixmap button() {
+    QPixmap pixmap = blank(115, 39);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 39);
+    g.setColorAt(0, QColor(250, 252, 255));
+    g.setColorAt(1, QColor(200, 214, 240));
+    p.setBrush(g);
+    p.setPen(QColor(120, 140, 190));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 114, 38), 8, 8);
+    return pixmap;
+}
+
+} // namespace pictures
+
+} // namespace BBS

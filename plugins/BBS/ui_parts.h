@@ -1,0 +1,54 @@
+#pragma once
+// Small pieces the three windows share: labels that report clicks, the boards' fonts and
+// colours, twips placement and the design pictures (drawn here).
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QPixmap>
+
+namespace BBS {
+
+// A label (or picture) that reports presses, clicks and double clicks, as the original's
+// lightweight controls did.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickLabel(QWidget* parent = nullptr, const QString& text = QString());
+
+Q_SIGNALS:
+    void pressed(Qt::MouseButton button);
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A colour written as the original's &H00BBGGRR&.
+QColor vbColor(quint32 bgr);
+
+// ＭＳ Ｐゴシック where it exists, else a Japanese face of this system.
+QFont boardFont(qreal pointSize, bool bold = true, bool italic = false);
+QFont namedFont(const QString& family, qreal pointSize, bool italic);
+
+// Places a control at left, top (and size when width > 0) given in twips.
+void placeTwips(QWidget* widget, int left, int top, int width = 0, int height = 0);
+
+// A label that sizes itself to its text, shows text as plain text and lets the window's
+// background through.
+void makeAutoSizeLabel(QLabel* label, const QFont& font, const QColor& colour = QColor());
+
+// Design pictures at their documented pixel sizes.
+namespace pictures {
+QPixmap boardBackground(); // 505 x 90
+QPixmap titleBar();        // 358 x 48
+QPixmap closeIcon();       // 22 x 22
+QPixmap banner();          // 168 x 65
+QPixmap underline();       // 160 x 33
+QPixmap button();          // 115 x 39
+} // namespace pictures
+
+} // namespace BBS
