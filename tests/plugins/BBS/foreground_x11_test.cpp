@@ -60,15 +60,18 @@ protected:
 
     void setProperty(xcb_window_t w, const char* name, xcb_atom_t type, int format, const void* data, uint32_t n) {
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom(name), type, uint8_t(format), n, data);
-        xcb_flush(c_);
+        sync();
     }
+
+    // The server has handled everything this connection sent, before the module asks on its own.
+    void sync() { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
 
     xcb_window_t window() {
         const xcb_window_t w = xcb_generate_id(c_);
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
         xcb_map_window(c_, w);
-        xcb_flush(c_);
+        sync();
         return w;
     }
 
@@ -118,7 +121,7 @@ TEST_F(ForegroundX11, ReadsAndWritesTitlesAndKnowsCaptions) {
     EXPECT_EQ(netWmName(editor), QStringLiteral("台風17号"));
 
     xcb_destroy_window(c_, board);
-    xcb_flush(c_);
+    sync();
     EXPECT_FALSE(desktop_->hasCaption(board));
     EXPECT_FALSE(desktop_->setWindowText(board, QStringLiteral("x")));
 }
