@@ -1,0 +1,97 @@
+#include "sites.h"
+
+#include "common/settings.h"
+#include "platform/codepage.h"
+#include "platform/folders.h"
+
+namespace common::sites {
+
+namespace {
+
+// Long enough for any address a user would put into Sites.ini.
+constexpr int kIniValueSize = 2048;
+
+QString sitesIni() {
+    return platform::inProgramFolder(QStringLiteral("\\Sites.ini"));
+}
+
+QString defaultBase(Role role) {
+    if (role == Role::MakerFtp)
+        return QStringLiteral("ftp://127.0.0.1:%1/").arg(kSampleFtpPort);
+    return QStringLiteral("http://127.0.0.1:%1/%2/").arg(kSampleHttpPort).arg(roleName(role));
+}
+
+// An empty value counts as absent: an empty base or account is never what a user meant.
+QString readSetting(const QString& section, const QString& key, const QString& fallback) {
+    const QString value = ReadIniString(section, key, kIniValueSize, sitesIni()).trimmed();
+    return value.isEmpty() ? fallback : value;
+}
+
+} // namespace
+
+QString roleName(Role role) {
+    switch (role) {
+    case Role::TyphoonInfo: return QStringLiteral("typhoon");
+    case Role::WeatherImage: return QStringLiteral("weatherimage");
+    case Role::WeatherService: return QStringLiteral("weatherservice");
+    case Role::UniversitySatellite: return QStringLiteral("university");
+    case Role::TvWeather: return QStringLiteral("tv");
+    case Role::SatelliteAnalysis: return QStringLiteral("analysis");
+    case Role::MobileWeather: return QStringLiteral("mobileweather");
+    case Role::MobileBroadcaster: return QStringLiteral("mobilebroadcaster");
+    case Role::MobileNews: return QStringLiteral("mobilenews");
+    case Role::WeatherAgency: return QStringLiteral("agency");
+    case Role::ForecastVideo: return QStringLiteral("video");
+    case Role::LiveCamera: return QStringLiteral("camera");
+    case Role::Jtwc: return QStringLiteral("jtwc");
+    case Role::ResearchInstitute: return QStringLiteral("institute");
+    case Role::MakerHttp: return QStringLiteral("maker");
+    case Role::MakerFtp: return QStringLiteral("makerftp");
+    case Role::MakerWebSpace: return QStringLiteral("webspace");
+    }
+    return {};
+}
+
+QString base(Role role) {
+    QString value = readSetting(QStringLiteral("Sites"), roleName(role), defaultBase(role));
+    if (!value.endsWith(QLatin1Char('/')))
+        value += QLatin1Char('/');
+    return value;
+}
+
+QString url(Role role, const QString& path) {
+    QString relative = path;
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    return base(role) + relative;
+}
+
+QString ftpUser() {
+    return readSetting(QStringLiteral("FTP"), QStringLiteral("User"), QStringLiteral("Quelmar"));
+}
+
+QString ftpPassword() {
+    return readSetting(QStringLiteral("FTP"), QStringLiteral("Password"), QStringLiteral("6482"));
+}
+
+QString percentEncodeCp932(const QString& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const QByteArray bytes = platform::codepage::toCp932Lossy(text);
+    QString out;
+    out.reserve(bytes.size() * 3);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                                b == '-' || b == '.' || b == '_' || b == '~';
+        if (unreserved) {
+            out += QLatin1Char(c);
+        } else {
+            out += QLatin1Char('%');
+            out += QLatin1Char(kHex[b >> 4]);
+            out += QLatin1Char(kHex[b & 0x0F]);
+        }
+    }
+    return out;
+}
+
+} // namespace common::sites

@@ -1,0 +1,253 @@
+#!/usr/bin/python3
+"""The sample outside sites: a small threaded HTTP server on 127.0.0.1.
+
+Serves a folder (by default www/ beside this file, one subfolder per site role) byte for
+byte, and on request misbehaves the way real sites do. Reserved path prefixes:
+
+  /__status/<code>/<path>      answer <code> with a small error page
+  /__empty/<path>              an empty 200
+  /__slow/<ms>/<path>          <path> trickled 16 bytes at a time, <ms> between pieces
+  /__cut/<path>                <path> with its full length declared, cut off half-way
+  /__nolength/<path>           <path> without a declared length (ends when the server closes)
+  /__hang/<path>               read the request, never answer
+  /__charset/<name>/<path>     <path> declared as text/html; charset=<name>
+  /__redirect?to=<url>         302 to <url> (also /__redirect/<code>?to=<url>)
+
+Pages are CP932 and declared so, unless /__charset/ says otherwise. Every request is logged
+as "METHOD raw-path status" to stdout and to --log before it is answered.
+"""
+
+import argparse
+import os
+import re
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+TYPES = {
+    ".htm": "text/html; charset=Shift_JIS",
+    ".html": "text/html; charset=Shift_JIS",
+    ".txt": "text/plain; charset=Shift_JIS",
+    ".dat": "text/plain; charset=Shift_JIS",
+    ".lst": "text/plain; charset=Shift_JIS",
+    ".php": "text/plain; charset=Shift_JIS",
+    ".cgi": "text/plain; charset=Shift_JIS",
+    ".asx": "video/x-ms-asf",
+    ".jpg": "image/jpeg",
+    ".jpeg": "image/jpeg",
+    ".gif": "image/gif",
+    ".png": "image/png",
+    ".bmp": "image/bmp",
+    ".mp3": "audio/mpeg",
+}
+
+ERROR_PAGE = "<HTML><BODY>エラー %d</BODY></HTML>\r\n"
+
+
+class Log:
+    def __init__(self, path):
+        self.lock = threading.Lock()
+        self.file = open(path, "a", encoding="utf-8", newline="\n") if path else None
+
+    def write(self, line):
+        with self.lock:
+            print(line, flush=True)
+            if self.file:
+                self.file.write(line + "\n")
+                self.file.flush()
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+    server_version = "OmbrixSample/1.0"
+    root = HERE
+    log = None
+    stopping = threading.Event()
+
+    def log_message(self, format, *args):  # the request log says all that matters
+        pass
+
+    def do_GET(self):
+        self.answer(send_body=True)
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        if length:
+            self.rfile.read(length)
+        self.answer(send_body=True)
+
+    def do_HEAD(self):
+        self.answer(send_body=False)
+
+    # ---- routing ------------------------------------------------------------------------
+
+    def answer(self, send_body):
+        parsed = urllib.parse.urlsplit(self.path)
+        path = parsed.path
+
+        if path == "/__redirect" or path.startswith("/__redirect/"):
+            code = path[len("/__redirect/"):] if path.startswith("/__redirect/") else "302"
+            target = urllib.parse.parse_qs(parsed.query).get("to", [""])[0]
+            code = int(code) if code.isdigit() else 302
+            if not target:
+                return self.error_page(400, send_body)
+            self.logged(code)
+            self.send_response(code)
+            self.send_header("Location", target)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+
+        m = re.match(r"^/__status/(\d{3})(/.*)?$", path)
+        if m:
+            return self.error_page(int(m.group(1)), send_body)
+
+        if path.startswith("/__hang/"):
+            self.logged(0)
+            # Hold the connection open without a byte until the server stops.
+            self.stopping.wait()
+            self.close_connection = True
+            return
+
+        if path.startswith("/__empty/"):
+            self.logged(200)
+            self.send_response(200)
+            self.send_header("Content-Type", self.content_type(path))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+
+        charset = None
+        pause_ms = None
+        cut = False
+        declare_length = True
+        m = re.match(r"^/__charset/([A-Za-z0-9_.-]+)(/.*)$", path)
+        if m:
+            charset, path = m.group(1), m.group(2)
+        m = re.match(r"^/__slow/(\d+)(/.*)$", path)
+        if m:
+            pause_ms, path = int(m.group(1)), m.group(2)
+        if path.startswith("/__cut/"):
+            cut, path = True, path[len("/__cut"):]
+        if path.startswith("/__nolength/"):
+            declare_length, path = False, path[len("/__nolength"):]
+
+        body = self.read_file(path)
+        if body is None:
+            return self.error_page(404, send_body)
+
+        content_type = self.content_type(path)
+        if charset:
+            content_type = "text/html; charset=" + charset
+        self.logged(200)
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        if declare_length:
+            self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if not send_body:
+            return
+        if cut:
+            body = body[: len(body) // 2]
+        if pause_ms is None:
+            self.wfile.write(body)
+        else:
+            for i in range(0, len(body), 16):
+                self.wfile.write(body[i:i + 16])
+                self.wfile.flush()
+                if self.stopping.wait(pause_ms / 1000.0):
+                    break
+        self.close_connection = True
+
+    # ---- helpers ------------------------------------------------------------------------
+
+    def logged(self, status):
+        if self.log:
+            self.log.write("%s %s %d" % (self.command, self.path, status))
+
+    def error_page(self, code, send_body):
+        body = (ERROR_PAGE % code).encode("cp932")
+        self.logged(code)
+        self.send_response(code)
+        self.send_header("Content-Type", "text/html; charset=Shift_JIS")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if send_body:
+            self.wfile.write(body)
+
+    def content_type(self, path):
+        return TYPES.get(os.path.splitext(path)[1].lower(), "application/octet-stream")
+
+    def read_file(self, url_path):
+        # Addresses carry CP932 percent-escapes; files on disk have ordinary (UTF-8) names.
+        try:
+            decoded = urllib.parse.unquote_to_bytes(url_path).decode("cp932")
+        except UnicodeDecodeError:
+            return None
+        parts = [p for p in decoded.split("/") if p not in ("", ".", "..")]
+        root = os.path.realpath(self.root)
+        full = os.path.realpath(os.path.join(root, *parts))
+        if full != root and not full.startswith(root + os.sep):
+            return None
+        if os.path.isdir(full):
+            full = os.path.join(full, "index.html")
+        if not os.path.isfile(full):
+            return None
+        with open(full, "rb") as f:
+            return f.read()
+
+
+def write_port_file(path, port):
+    temporary = path + ".tmp"
+    with open(temporary, "w") as f:
+        f.write("%d\n" % port)
+    os.replace(temporary, path)
+
+
+def exit_with_parent():
+    """Leave no server behind when the test that started us dies."""
+    parent = os.getppid()
+
+    def watch():
+        while True:
+            time.sleep(0.5)
+            if os.getppid() != parent:
+                os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", default=os.path.join(HERE, "www"))
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--port-file")
+    parser.add_argument("--log")
+    parser.add_argument("--exit-with-parent", action="store_true")
+    args = parser.parse_args()
+
+    Handler.root = os.path.abspath(args.root)
+    Handler.log = Log(args.log)
+    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    server.daemon_threads = True
+    port = server.server_address[1]
+    if args.port_file:
+        write_port_file(args.port_file, port)
+    if args.exit_with_parent:
+        exit_with_parent()
+    print("serving %s on http://127.0.0.1:%d/" % (Handler.root, port), flush=True)
+    try:
+        server.serve_forever(poll_interval=0.1)
+    except KeyboardInterrupt:
+        pass
+    finally:
+        Handler.stopping.set()
+        server.server_close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,172 @@
+#include "sample_sites.h"
+
+#include "common/settings.h"
+#include "platform/folders.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace testing_support {
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+constexpr int kStartTimeoutMs = 15000;
+
+bool copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(source, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int readPort(const QString& portFile) {
+    QFile file(portFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toInt();
+}
+
+} // namespace
+
+QString SampleSites::sitesSourceFolder() {
+    return QStringLiteral(OMBRIX_SOURCE_DIR "/tests/sites");
+}
+
+SampleSites::SampleSites(const QString& programFolder, const SampleSitesOptions& options) : options_(options) {
+    if (options_.wwwFolder.isEmpty())
+        options_.wwwFolder = sitesSourceFolder() + QStringLiteral("/www");
+    if (!work_.isValid()) {
+        error_ = QStringLiteral("no temporary folder");
+        return;
+    }
+    if (!start(http_, QStringLiteral("server.py"),
+               {QStringLiteral("--root"), options_.wwwFolder, QStringLiteral("--log"), work_.filePath("http.log")},
+               work_.filePath("http.port"), httpPort_))
+        return;
+
+    if (options_.ftp) {
+        const QString seed = sitesSourceFolder() + QStringLiteral("/ftp");
+        if (!copyTree(seed, ftpFolder())) {
+            error_ = QStringLiteral("cannot seed the FTP folder");
+            return;
+        }
+        for (const char* folder : {"html/mes", "html/bugs", "html/bin"})
+            QDir(ftpFolder()).mkpath(QLatin1String(folder));
+        QStringList arguments{QStringLiteral("--user"), options_.ftpUser,         QStringLiteral("--password"),
+                              options_.ftpPassword,     QStringLiteral("--root"), ftpFolder(),
+                              QStringLiteral("--log"),  work_.filePath("ftp.log")};
+        if (options_.ftpBytesPerSecond > 0)
+            arguments << QStringLiteral("--throttle") << QString::number(options_.ftpBytesPerSecond);
+        if (!start(ftp_, QStringLiteral("ftp_server.py"), arguments, work_.filePath("ftp.port"), ftpPort_))
+            return;
+    }
+    writeSitesIni(programFolder);
+}
+
+SampleSites::~SampleSites() {
+    stop(ftp_);
+    stop(http_);
+}
+
+bool SampleSites::start(QProcess& process, const QString& script, const QStringList& arguments, const QString& portFile,
+                        int& port) {
+    // The servers print every request; nobody reads that here, and a full pipe would stall them.
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList all{sitesSourceFolder() + QLatin1Char('/') + script,
+                    QStringLiteral("--port"),
+                    QStringLiteral("0"),
+                    QStringLiteral("--port-file"),
+                    portFile,
+                    QStringLiteral("--exit-with-parent")};
+    all << arguments;
+    process.start(kPython, all);
+    if (!process.waitForStarted(kStartTimeoutMs)) {
+        error_ = script + QStringLiteral(" did not start: ") + process.errorString();
+        return false;
+    }
+    for (int waited = 0; waited < kStartTimeoutMs; waited += 20) {
+        port = readPort(portFile);
+        if (port > 0)
+            return true;
+        // Doubles as the pause between looks, and ends early when the server gives up.
+        if (process.waitForFinished(20)) {
+            error_ = script + QStringLiteral(" exited before listening");
+            return false;
+        }
+    }
+    error_ = script + QStringLiteral(" did not report its port");
+    return false;
+}
+
+void SampleSites::stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+void SampleSites::writeSitesIni(const QString& programFolder) {
+    using common::sites::Role;
+    const QString ini = platform::appendName(programFolder, QStringLiteral("\\Sites.ini"));
+    for (int r = static_cast<int>(Role::TyphoonInfo); r <= static_cast<int>(Role::MakerWebSpace); ++r) {
+        const auto role = static_cast<Role>(r);
+        if (role == Role::MakerFtp && !options_.ftp)
+            continue;
+        if (WriteIniString(QStringLiteral("Sites"), common::sites::roleName(role), base(role), ini) !=
+            QLatin1String("1")) {
+            error_ = QStringLiteral("cannot write ") + ini;
+            return;
+        }
+    }
+    if (options_.ftp) {
+        WriteIniString(QStringLiteral("FTP"), QStringLiteral("User"), options_.ftpUser, ini);
+        WriteIniString(QStringLiteral("FTP"), QStringLiteral("Password"), options_.ftpPassword, ini);
+    }
+}
+
+QString SampleSites::httpAddress() const {
+    return QStringLiteral("http://127.0.0.1:%1/").arg(httpPort_);
+}
+
+QString SampleSites::ftpAddress() const {
+    return QStringLiteral("ftp://127.0.0.1:%1/").arg(ftpPort_);
+}
+
+QString SampleSites::base(common::sites::Role role) const {
+    if (role == common::sites::Role::MakerFtp)
+        return ftpAddress();
+    return httpAddress() + common::sites::roleName(role) + QLatin1Char('/');
+}
+
+QString SampleSites::ftpFolder() const {
+    return work_.filePath(QStringLiteral("ftp"));
+}
+
+QStringList SampleSites::requests() const {
+    QFile log(work_.filePath(QStringLiteral("http.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void SampleSites::clearRequests() {
+    QFile log(work_.filePath(QStringLiteral("http.log")));
+    log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+} // namespace testing_support
