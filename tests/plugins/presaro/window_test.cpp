@@ -1,0 +1,233 @@
+// Presaro end to end: the built Presaro.dll registered into a temporary registry, created by
+// ProgID through the plug-in host, its window driven against the sample sites.
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/settings.h"
+#include "common/sites.h"
+#include "common/transfer.h"
+#include "platform/messagebox.h"
+#include "platform/pluginhost.h"
+#include "plugins/presaro/detection.h"
+#include "tests/support/sample_sites.h"
+#include "tests/support/temp_program_folder.h"
+
+using namespace Qt::StringLiterals;
+using testing_support::readBytes;
+
+namespace {
+
+QByteArray cp932Lines(const QStringList& lines) { return Presaro::listFileBytes(lines); }
+
+const QStringList kSampleResult = {u"台風 3 号"_s,      u"台風 5 号 消滅"_s, u"台風 11 号 発生"_s,
+                                   u"台風 12 号 発生"_s, u"台風 21 号"_s,     u"台風 22 号"_s};
+
+class PresaroWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        sites = std::make_unique<testing_support::SampleSites>(folder.path());
+        ASSERT_TRUE(sites->isRunning()) << sites->error().toStdString();
+        ASSERT_TRUE(platform::plugins::registerServer(QStringLiteral(PRESARO_DLL)));
+    }
+
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"Ombrix"_s)
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // What the main program's launcher does: create, call main, drop the reference.
+    QWidget* startPresaro() {
+        QString error;
+        std::unique_ptr<platform::plugins::PluginObject> object =
+            platform::plugins::createObject(u"project1.presaro"_s, &error);
+        EXPECT_TRUE(object) << error.toStdString();
+        if (!object)
+            return nullptr;
+        object->main();
+        object.reset();
+        QWidget* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"Ombrix"_s && w->isVisible())
+                found = w;
+        return found;
+    }
+
+    static QStringList items(QWidget* window, const char* list) {
+        QStringList texts;
+        auto* widget = window->findChild<QListWidget*>(QString::fromLatin1(list));
+        for (int i = 0; widget && i < widget->count(); ++i)
+            texts << widget->item(i)->text();
+        return texts;
+    }
+
+    static void click(QWidget* window, const char* label) {
+        auto* widget = window->findChild<QLabel*>(QString::fromLatin1(label));
+        ASSERT_TRUE(widget) << label;
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+
+    static QString labelText(QWidget* window, const char* label) {
+        auto* widget = window->findChild<QLabel*>(QString::fromLatin1(label));
+        return widget ? widget->text() : QString();
+    }
+
+    QString number() const {
+        return ReadIniString(u"Typhoon"_s, u"Number"_s, 256, folder.file(u"\\Typhoon.ini"_s));
+    }
+
+    void pointTyphoonSiteAt(const QString& base) {
+        ASSERT_EQ(WriteIniString(u"Sites"_s, u"typhoon"_s, base, folder.file(u"\\Sites.ini"_s)), u"1"_s);
+    }
+
+    testing_support::TempProgramFolder folder;
+    std::unique_ptr<testing_support::SampleSites> sites;
+    platform::ScopedMessageRecorder messages;
+};
+
+TEST_F(PresaroWindow, OpensWaitingWithTheCandidatesAndHiddenResults) {
+    QWidget* window = startPresaro();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), u"台風自動検出"_s);
+    EXPECT_EQ(labelText(window, "Label5"), u"待機"_s);
+    EXPECT_EQ(items(window, "List2"), Presaro::typhoonCandidates());
+    EXPECT_FALSE(window->findChild<QListWidget*>(u"List3"_s)->isVisible());
+    EXPECT_FALSE(QRect(QPoint(0, 0), window->size()).contains(window->findChild<QWidget*>(u"List2"_s)->geometry()));
+}
+
+TEST_F(PresaroWindow, DetectsTheSampleTyphoonsAndWritesTheList) {
+    QWidget* window = startPresaro();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(WriteIniString(u"Typhoon"_s, u"Number"_s, u"16"_s, folder.file(u"\\Typhoon.ini"_s)), u"1"_s);
+
+    click(window, "Command1");
+
+    EXPECT_EQ(readBytes(folder.file(u"\\Ombrixlist.lst"_s)), cp932Lines(kSampleResult));
+    EXPECT_EQ(items(window, "List3"), kSampleResult);
+    EXPECT_TRUE(window->findChild<QListWidget*>(u"List3"_s)->isVisible());
+    EXPECT_TRUE(window->findChild<QLabel*>(u"Label3"_s)->isVisible());
+    EXPECT_EQ(labelText(window, "Label5"), u"完了"_s);
+    EXPECT_TRUE(window->findChild<QLabel*>(u"Command1"_s)->isEnabled());
+    EXPECT_TRUE(messages.records.isEmpty());
+    EXPECT_EQ(number(), u"16"_s) << "detection leaves the number to the user's pick";
+
+    // A second run lists each typhoon once again, in the window and in the file.
+    click(window, "Command1");
+    EXPECT_EQ(items(window, "List3"), kSampleResult);
+    EXPECT_EQ(readBytes(folder.file(u"\\Ombrixlist.lst"_s)), cp932Lines(kSampleResult));
+
+    const QStringList requests = sites->requests();
+    EXPECT_TRUE(requests.contains(u"GET /typhoon/typ/typ_22.htm 404"_s)) << requests.join('\n').toStdString();
+    EXPECT_FALSE(requests.filter(u"typ_1.htm"_s).size()) << "typhoon 1 is not typhoon 11";
+}
+
+TEST_F(PresaroWindow, PickingALineWritesItsNumber) {
+    QWidget* window = startPresaro();
+    ASSERT_TRUE(window);
+    click(window, "Command1");
+    auto* list = window->findChild<QListWidget*>(u"List3"_s);
+    ASSERT_EQ(list->count(), kSampleResult.size());
+
+    const QList<std::pair<int, QString>> picks = {{0, u"3"_s}, {1, u"5"_s}, {3, u"12"_s}, {4, u"21"_s}};
+    for (const auto& [row, expected] : picks) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        EXPECT_EQ(number(), expected);
+        EXPECT_EQ(labelText(window, "Label6"), expected);
+    }
+}
+
+TEST_F(PresaroWindow, NoTyphoonOnTheListPageFallsBack) {
+    struct Case {
+        const char* name;
+        QString base;
+    };
+    const QList<Case> cases = {
+        {"a page without typhoons", sites->httpAddress() + u"typhoon/quiet/"_s},
+        {"an empty page", sites->httpAddress() + u"typhoon/empty/"_s},
+        {"a page that is not there", sites->httpAddress() + u"__status/404/typhoon/"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pointTyphoonSiteAt(c.base);
+        ASSERT_EQ(WriteIniString(u"Typhoon"_s, u"Number"_s, u"12"_s, folder.file(u"\\Typhoon.ini"_s)), u"1"_s);
+        messages.records.clear();
+        QWidget* window = startPresaro();
+        ASSERT_TRUE(window);
+
+        click(window, "Command1");
+
+        ASSERT_EQ(messages.records.size(), 1);
+        EXPECT_EQ(messages.records[0].text, Presaro::fallbackMessage());
+        EXPECT_EQ(messages.records[0].title, u"台風自動検出"_s);
+        EXPECT_EQ(messages.records[0].icon, platform::MsgIcon::Information);
+        EXPECT_EQ(readBytes(folder.file(u"\\Ombrixlist.lst"_s)), cp932Lines(Presaro::typhoonCandidates()));
+        EXPECT_EQ(number(), u"1"_s);
+        EXPECT_FALSE(window->findChild<QListWidget*>(u"List3"_s)->isVisible());
+        EXPECT_TRUE(window->findChild<QLabel*>(u"Command1"_s)->isEnabled());
+        click(window, "Label8");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(PresaroWindow, MainShowsOneWindowAndClosingMakesAFreshOne) {
+    QWidget* first = startPresaro();
+    ASSERT_TRUE(first);
+    click(first, "Command1");
+    EXPECT_EQ(startPresaro(), first) << "a second main brings the open window forward";
+    EXPECT_EQ(items(first, "List3"), kSampleResult);
+
+    QPointer<QWidget> closed(first);
+    click(first, "Label8");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+
+    QWidget* fresh = startPresaro();
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(items(fresh, "List3").isEmpty());
+    EXPECT_EQ(labelText(fresh, "Label5"), u"待機"_s);
+}
+
+TEST(PresaroDetectionRun, InstallerTextsAndFolder) {
+    testing_support::TempProgramFolder folder;
+    testing_support::SampleSites sites(folder.path());
+    ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
+    QTemporaryDir install;
+    platform::ScopedMessageRecorder messages;
+
+    Presaro::DetectionVariant v;
+    v.beforeListPage = {u"接続中"_s, 0, false};
+    v.afterListPage = {u"データを処理中"_s, 1000, true};
+    v.afterTyphoonPages = {u"書き込んでいます"_s, 2000, false};
+    v.afterWriting = {u"完了しました、以下から優先表示する台風を選択してください"_s, 0, false};
+    v.folder = install.path();
+    v.settingsFileName = u"\\typhoon.ini"_s;
+    common::Inet inet;
+    QStringList statuses;
+    const Presaro::DetectionRun run = Presaro::runDetection(v, inet, [&](const QString& s) { statuses << s; });
+
+    EXPECT_EQ(statuses, QStringList({u"接続中"_s, u"データを処理中"_s, u"書き込んでいます"_s,
+                                     u"完了しました、以下から優先表示する台風を選択してください"_s}));
+    EXPECT_EQ(run.detection.lines, kSampleResult);
+    EXPECT_EQ(readBytes(install.filePath(u"Ombrixlist.lst"_s)), cp932Lines(kSampleResult));
+    EXPECT_FALSE(QFile::exists(folder.file(u"\\Ombrixlist.lst"_s)));
+
+    EXPECT_EQ(Presaro::saveChosenTyphoon(u"台風　第 5号"_s, install.filePath(u"typhoon.ini"_s)), u"5"_s);
+    EXPECT_EQ(ReadIniString(u"Typhoon"_s, u"Number"_s, 256, install.filePath(u"typhoon.ini"_s)), u"5"_s);
+}
+
+TEST(PresaroAddresses, OnlyDigitsBecomeAPath) {
+    testing_support::TempProgramFolder folder;
+    const QString base = common::sites::base(common::sites::Role::TyphoonInfo);
+    EXPECT_EQ(Presaro::typhoonPageUrl(u"12"_s), base + u"typ/typ_12.htm"_s);
+    EXPECT_EQ(Presaro::typhoonListUrl(), base + u"typ.htm"_s);
+    for (const QString& bad : {u""_s, u"../5"_s, u"5?x=1"_s, u"\u3000第 5"_s, u"1 2"_s})
+        EXPECT_EQ(Presaro::typhoonPageUrl(bad), QString()) << bad.toStdString();
+}
+
+} // namespace
