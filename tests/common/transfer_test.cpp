@@ -53,7 +53,7 @@ bool waitUntil(const std::function<bool()>& done) {
 TransferLimits testLimits() {
     TransferLimits limits;
     limits.connectTimeoutMs = 2000;
-    limits.stallTimeoutMs = 400;
+    limits.stallTimeoutMs = 5000; // the stall cases set their own, short limit
     limits.maxBodyBytes = 1 << 20;
     limits.maxRedirects = 3;
     return limits;
@@ -111,7 +111,10 @@ TEST_F(HttpTransferTest, BytesArriveUnchanged) {
 }
 
 TEST_F(HttpTransferTest, SlowButSteadyAnswerArrivesWhole) {
-    // 16 bytes every 20 ms never leaves the line quiet for the 400 ms stall limit.
+    // 16 bytes every 20 ms never leaves the line quiet for a 1 s stall limit.
+    TransferLimits limits = testLimits();
+    limits.stallTimeoutMs = 1000;
+    inet.setLimits(limits);
     EXPECT_EQ(inet.OpenURLBytes(at("__slow/20/maker/sample/cp932.htm")), readBytes(wwwFile("maker/sample/cp932.htm")));
 }
 
@@ -151,14 +154,15 @@ TEST_F(HttpTransferTest, FailuresAreNeverContent) {
         const char* what;
         QString url;
         long maxBodyBytes = 0;
+        long stallTimeoutMs = 0;
     };
     const Case cases[] = {
         {"404", at("__status/404/" + page)},
         {"500", at("__status/500/" + page)},
         {"missing file", at("maker/sample/missing.htm")},
         {"answer cut short", at("__cut/" + page)},
-        {"no answer at all", at("__hang/" + page)},
-        {"answer stalls", at("__slow/3000/" + page)},
+        {"no answer at all", at("__hang/" + page), 0, 300},
+        {"answer stalls", at("__slow/3000/" + page), 0, 300},
         {"refused", QStringLiteral("http://127.0.0.1:%1/x.htm").arg(closedPort())},
         {"redirect to ftp", redirectTo(sites.httpAddress().replace("http:", "ftp:") + page)},
         {"redirect to file", redirectTo("file:///etc/passwd")},
@@ -175,6 +179,8 @@ TEST_F(HttpTransferTest, FailuresAreNeverContent) {
         TransferLimits limits = testLimits();
         if (c.maxBodyBytes)
             limits.maxBodyBytes = c.maxBodyBytes;
+        if (c.stallTimeoutMs)
+            limits.stallTimeoutMs = c.stallTimeoutMs;
         inet.setLimits(limits);
         const TransferResult result = inet.fetch(c.url);
         EXPECT_FALSE(result.ok) << c.what;
@@ -271,9 +277,6 @@ TEST_F(FtpTransferTest, AccountComesFromSettingsNotFromTheAddress) {
 
 TEST_F(FtpTransferTest, WrongPasswordFailsWithoutShowingTheAccount) {
     ASSERT_EQ(WriteIniString("FTP", "Password", "Wrong-Secret-4321", folder.file("\\Sites.ini")), "1");
-    TransferLimits limits = testLimits();
-    limits.stallTimeoutMs = 5000; // the server's refusal, not a stall, is what this test is about
-    inet.setLimits(limits);
     EXPECT_FALSE(execute(" GET /html/mes/bbs.dat " + localFile("bbs.dat")));
     const QString error = inet.lastExecuteResult().error;
     EXPECT_TRUE(error.contains("denied")) << error.toStdString();
@@ -330,18 +333,10 @@ TEST_F(FtpTransferTest, RefusesWhatItCannotDo) {
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
-// Data trickles at 16 KiB/s, so a 1 MiB file is still arriving whenever the test looks. The
-// server sends it in bursts a second apart, which the stall limit must allow.
+// Data trickles at 16 KiB/s, so a 1 MiB file is still arriving whenever the test looks.
 class SlowFtpTransferTest : public FtpTransferTest {
 protected:
     SlowFtpTransferTest() : FtpTransferTest(16 * 1024) {}
-
-    void SetUp() override {
-        FtpTransferTest::SetUp();
-        TransferLimits limits = testLimits();
-        limits.stallTimeoutMs = 5000;
-        inet.setLimits(limits);
-    }
 
     void startBigDownload(Inet& control) {
         ASSERT_TRUE(writeBytes(remoteFile("/html/bin/big.bin"), QByteArray(1 << 20, 'x')));
