@@ -23,8 +23,8 @@ class RealProbe : public ConnectivityProbe {
 public:
     quint32 flags() override {
         // The backend lives on the application's thread; elsewhere the interfaces decide.
-        const bool onAppThread = QCoreApplication::instance() &&
-                                 QThread::currentThread() == QCoreApplication::instance()->thread();
+        const bool onAppThread =
+            QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
         if (onAppThread) {
             if (!triedBackend_) {
                 triedBackend_ = true;
@@ -34,12 +34,9 @@ public:
                 switch (info->reachability()) {
                 case QNetworkInformation::Reachability::Online:
                 case QNetworkInformation::Reachability::Site:
-                case QNetworkInformation::Reachability::Local:
-                    return INTERNET_CONNECTION_LAN;
-                case QNetworkInformation::Reachability::Disconnected:
-                    return INTERNET_CONNECTION_OFFLINE;
-                case QNetworkInformation::Reachability::Unknown:
-                    break;
+                case QNetworkInformation::Reachability::Local: return INTERNET_CONNECTION_LAN;
+                case QNetworkInformation::Reachability::Disconnected: return INTERNET_CONNECTION_OFFLINE;
+                case QNetworkInformation::Reachability::Unknown: break;
                 }
             }
         }

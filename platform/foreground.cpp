@@ -37,9 +37,9 @@ public:
         utf8String_ = atom("UTF8_STRING");
         motifHints_ = atom("_MOTIF_WM_HINTS");
         windowType_ = atom("_NET_WM_WINDOW_TYPE");
-        for (const char* name : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK",
-                                 "_NET_WM_WINDOW_TYPE_SPLASH", "_NET_WM_WINDOW_TYPE_TOOLBAR",
-                                 "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_NOTIFICATION"})
+        for (const char* name :
+             {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_SPLASH",
+              "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_NOTIFICATION"})
             captionlessTypes_.push_back(atom(name));
     }
     ~X11Desktop() override {
@@ -93,7 +93,8 @@ public:
         // WM_NAME as Latin-1 where it fits, as most clients do; UTF-8 otherwise.
         const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x100; });
         ok = change(id, XCB_ATOM_WM_NAME, latin1 ? xcb_atom_t(XCB_ATOM_STRING) : utf8String_,
-                    latin1 ? text.toLatin1() : utf8) && ok;
+                    latin1 ? text.toLatin1() : utf8) &&
+             ok;
         xcb_flush(c_);
         return ok;
     }
@@ -141,9 +142,9 @@ private:
     bool change(xcb_window_t window, xcb_atom_t name, xcb_atom_t type, const QByteArray& value) {
         if (name == XCB_ATOM_NONE || type == XCB_ATOM_NONE)
             return false;
-        xcb_generic_error_t* error = xcb_request_check(
-            c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, window, name, type, 8,
-                                            static_cast<uint32_t>(value.size()), value.constData()));
+        xcb_generic_error_t* error =
+            xcb_request_check(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, window, name, type, 8,
+                                                              static_cast<uint32_t>(value.size()), value.constData()));
         const bool ok = error == nullptr;
         free(error);
         return ok;

@@ -12,8 +12,10 @@ namespace BBS {
 
 namespace {
 
-template <typename Window>
-Window* showOnce(QPointer<Window>& slot) {
+template <typename Window> Window* showOnce(QPointer<Window>& slot) {
+    // A closed window is unloaded even while its deletion is still pending.
+    if (slot && !slot->isVisible())
+        slot = nullptr;
     if (!slot) {
         slot = new Window;
         slot->setAttribute(Qt::WA_DeleteOnClose);

@@ -114,7 +114,8 @@ bool isTyphoonNumber(const QString& n) {
 }
 
 QString typhoonPageUrl(const QString& n) {
-    return common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ/typ_") + n + QStringLiteral(".htm"));
+    return common::sites::url(common::sites::Role::TyphoonInfo,
+                              QStringLiteral("typ/typ_") + n + QStringLiteral(".htm"));
 }
 
 QString readTyphoonNumber() {

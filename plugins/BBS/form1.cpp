@@ -118,8 +118,8 @@ void Form1::Label5_Click() {
 }
 
 void Form1::Timer1_Timer() {
-    setTickerLeft(nextScrollLeft(label1Left_, common::pixelsToTwips(Label1->width()),
-                                 common::pixelsToTwips(width()), kClassicScroll));
+    setTickerLeft(nextScrollLeft(label1Left_, common::pixelsToTwips(Label1->width()), common::pixelsToTwips(width()),
+                                 kClassicScroll));
 }
 
 } // namespace BBS

@@ -12,8 +12,8 @@ const QString WideBlank = QString(QChar(0x3000));
 
 // Step numbers 1..59 are those of the canonical list; the others are the variants' own steps.
 enum : int {
-    T4Link = 100,   // "<AHREF="../typ.htm">" of the hourly refresh and the first fetch
-    ClassicN = 143, // step 43 as the classic board writes it, without the leading blank
+    T4Link = 100,    // "<AHREF="../typ.htm">" of the hourly refresh and the first fetch
+    ClassicN = 143,  // step 43 as the classic board writes it, without the leading blank
     ClassicOwn = 200 // 201..209: the nine steps that open the classic board's first list
 };
 
@@ -22,13 +22,20 @@ common::ReplaceStep step(int id, const QString& n) {
     switch (id) {
     case 1: return remove(QStringLiteral("\r\n"));
     case 2: return remove(WideBlank);
-    case 3: case 10: return remove(QStringLiteral("<AHREF="));
-    case 4: case 11: return remove(Q);
-    case 5: case 12: return remove(QStringLiteral("../typ.htm"));
-    case 6: case 13: return remove(QStringLiteral("../company/company.htm"));
-    case 7: case 14: return remove(QStringLiteral("<FONTCOLOR=#0000DD>"));
-    case 8: case 15: return remove("<IMGSRC=typ_" + n + ".gif>");
-    case 9: case 16: return remove(QStringLiteral("<AHREF=../index.htm>"));
+    case 3:
+    case 10: return remove(QStringLiteral("<AHREF="));
+    case 4:
+    case 11: return remove(Q);
+    case 5:
+    case 12: return remove(QStringLiteral("../typ.htm"));
+    case 6:
+    case 13: return remove(QStringLiteral("../company/company.htm"));
+    case 7:
+    case 14: return remove(QStringLiteral("<FONTCOLOR=#0000DD>"));
+    case 8:
+    case 15: return remove("<IMGSRC=typ_" + n + ".gif>");
+    case 9:
+    case 16: return remove(QStringLiteral("<AHREF=../index.htm>"));
     case 17: return remove(QStringLiteral("<AHREF=>"));
     case 18: return remove("<A HREF=" + Q + "../company/company.htm" + Q + ">");
     case 19: return remove(QStringLiteral("</A>"));
@@ -95,9 +102,7 @@ void appendRange(std::vector<int>& ids, int first, int last) {
 std::vector<int> stepIds(TickerList list) {
     std::vector<int> ids;
     switch (list) {
-    case TickerList::Canonical:
-        appendRange(ids, 1, 59);
-        break;
+    case TickerList::Canonical: appendRange(ids, 1, 59); break;
     case TickerList::T4:
         appendRange(ids, 1, 17);
         ids.push_back(T4Link);
@@ -146,9 +151,9 @@ QString StripTyphoonPageTicker(const QString& page, const QString& n, TickerList
 
 QString cleanClassicNumber(const QString& stored) {
     static const std::array<QString, 9> words = {
-        QStringLiteral("台風 "), QStringLiteral("台風"),  QStringLiteral("号"),
-        QStringLiteral(" "),     QStringLiteral(" 号"),   QStringLiteral(" 発生"),
-        QStringLiteral(" 消滅"), QStringLiteral("台風"),  QStringLiteral("号")};
+        QStringLiteral("台風 "), QStringLiteral("台風"), QStringLiteral("号"),
+        QStringLiteral(" "),     QStringLiteral(" 号"),  QStringLiteral(" 発生"),
+        QStringLiteral(" 消滅"), QStringLiteral("台風"), QStringLiteral("号")};
     QString n = stored;
     for (const QString& word : words)
         n.remove(word, Qt::CaseSensitive);

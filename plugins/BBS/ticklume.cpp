@@ -260,8 +260,8 @@ void Ticklume::Label8_Click() {
 }
 
 void Ticklume::Timer1_Timer() {
-    setTickerLeft(nextScrollLeft(label1Left_, common::pixelsToTwips(Label1->width()),
-                                 common::pixelsToTwips(width()), kTicklumeScroll));
+    setTickerLeft(nextScrollLeft(label1Left_, common::pixelsToTwips(Label1->width()), common::pixelsToTwips(width()),
+                                 kTicklumeScroll));
 }
 
 void Ticklume::Timer2_Timer() {

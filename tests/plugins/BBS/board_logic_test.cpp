@@ -26,10 +26,10 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 TEST(BoardStyle, DecisionTable) {
     const std::vector<std::pair<QString, BoardStyle>> cases = {
-        {"1", BoardStyle::Classic},   {"01", BoardStyle::Classic}, {"1.0", BoardStyle::Classic},
-        {" 1", BoardStyle::Classic},  {"0", BoardStyle::New},      {"2", BoardStyle::New},
-        {"", BoardStyle::New},        {"abc", BoardStyle::New},    {"1x", BoardStyle::New},
-        {"1.5", BoardStyle::New},     {"-1", BoardStyle::New},     {"1,0", BoardStyle::New},
+        {"1", BoardStyle::Classic},  {"01", BoardStyle::Classic}, {"1.0", BoardStyle::Classic},
+        {" 1", BoardStyle::Classic}, {"0", BoardStyle::New},      {"2", BoardStyle::New},
+        {"", BoardStyle::New},       {"abc", BoardStyle::New},    {"1x", BoardStyle::New},
+        {"1.5", BoardStyle::New},    {"-1", BoardStyle::New},     {"1,0", BoardStyle::New},
     };
     for (const auto& [stored, style] : cases)
         EXPECT_EQ(decideStyle(stored), style) << '"' << stored.toStdString() << '"';
@@ -104,12 +104,9 @@ TEST(TickerPosition, StoredTextToPlace) {
         QPoint place;
     };
     const Case cases[] = {
-        {"1500", "3000", QPoint(100, 200)},
-        {"1500.0", " 3000 ", QPoint(100, 200)},
-        {"-150", "0", QPoint(-10, 0)},
-        {"", "", systemPlace},
-        {"abc", "3000", systemPlace},
-        {"1500", "x", QPoint(100, 44)},
+        {"1500", "3000", QPoint(100, 200)}, {"1500.0", " 3000 ", QPoint(100, 200)},
+        {"-150", "0", QPoint(-10, 0)},      {"", "", systemPlace},
+        {"abc", "3000", systemPlace},       {"1500", "x", QPoint(100, 44)},
         {"1e30", "0", systemPlace},
     };
     for (const Case& c : cases)

@@ -80,8 +80,8 @@ protected:
     QString netWmName(xcb_window_t w) {
         auto* r = xcb_get_property_reply(
             c_, xcb_get_property(c_, 0, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024), nullptr);
-        const QString text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
-                                               xcb_get_property_value_length(r));
+        const QString text =
+            QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
         free(r);
         return text;
     }

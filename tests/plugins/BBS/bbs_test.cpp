@@ -1,0 +1,112 @@
+// The plug-in's entry: the style decides the board, one window of each kind, the style
+// window, and the library loaded through the plug-in host by the ProgID the host asks for.
+#include "bbs.h"
+
+#include "board_fixture.h"
+#include "form1.h"
+#include "instances.h"
+#include "platform/pluginhost.h"
+#include "setting.h"
+#include "ticklume.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QRadioButton>
+
+namespace {
+
+QList<QWidget*> visibleWindows(const QString& name) {
+    QList<QWidget*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            found << w;
+    return found;
+}
+
+void closeAll() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class BBSTest : public BoardTest {
+protected:
+    void TearDown() override {
+        closeAll();
+        BoardTest::TearDown();
+    }
+    QString styleFile() const { return folder.file("\\BBSStyle.ini"); }
+};
+
+TEST_F(BBSTest, StyleDecidesTheBoardAndEachOpensOnce) {
+    BBS::BBS plugin;
+    plugin.main();
+    ASSERT_EQ(visibleWindows("Ticklume").size(), 1);
+    plugin.main(); // shown again, no second start-up
+    EXPECT_EQ(visibleWindows("Ticklume").size(), 1);
+    EXPECT_EQ(pageRequests("17"), 0);
+
+    ASSERT_EQ(WriteIniString("BBS", "Style", "1", styleFile()), "1");
+    plugin.main();
+    EXPECT_EQ(visibleWindows("Form1").size(), 1);
+    EXPECT_EQ(visibleWindows("Ticklume").size(), 1); // the other board stays
+    plugin.main();
+    EXPECT_EQ(visibleWindows("Form1").size(), 1);
+    EXPECT_EQ(pageRequests("17"), 1);
+
+    // A closed board starts afresh.
+    visibleWindows("Form1").first()->close();
+    plugin.main();
+    EXPECT_EQ(pageRequests("17"), 2);
+}
+
+TEST_F(BBSTest, StyleWindowWritesWhatItShows) {
+    BBS::Setting* setting = BBS::showSetting();
+    EXPECT_TRUE(setting->Option1->isChecked());
+    EXPECT_EQ(setting->chosenStyle(), "0");
+    setting->Label2_Click(); // Cancel
+    EXPECT_FALSE(QFile::exists(styleFile()));
+
+    setting = BBS::showSetting();
+    setting->Label96_Click(); // OK untouched
+    EXPECT_EQ(ReadIniString("BBS", "Style", 256, styleFile()), "0");
+
+    ASSERT_EQ(WriteIniString("BBS", "Style", "01", styleFile()), "1");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setting = BBS::showSetting();
+    EXPECT_TRUE(setting->Option2->isChecked());
+    setting->Label96_Click();
+    EXPECT_EQ(ReadIniString("BBS", "Style", 256, styleFile()), "1");
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setting = BBS::showSetting();
+    setting->Option1->setChecked(true);
+    EXPECT_EQ(setting->chosenStyle(), "0");
+    EXPECT_EQ(BBS::showSetting(), setting); // one style window
+    setting->Label96_Click();
+    EXPECT_EQ(ReadIniString("BBS", "Style", 256, styleFile()), "0");
+}
+
+TEST_F(BBSTest, BoardsOpenTheStyleWindow) {
+    BBS::Ticklume* board = BBS::showTicklume();
+    board->Label13_Click();
+    ASSERT_EQ(visibleWindows("Setting").size(), 1);
+    board->Label8_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(visibleWindows("Setting").size(), 1); // independent of the board
+}
+
+TEST_F(BBSTest, HostCreatesTheBoardByProgIdInAnyCase) {
+    const QString library = folder.file("\\Ticklume.dll");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TICKLUME_MODULE_PATH), library));
+    ASSERT_TRUE(platform::plugins::registerServer(library));
+    QString error;
+    auto object = platform::plugins::createObject("Project1.bbs", &error);
+    ASSERT_TRUE(object) << error.toStdString();
+    object->main();
+    object.reset(); // the window outlives the object
+    EXPECT_EQ(visibleWindows("Ticklume").size(), 1);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// What the board tests share: a program folder with Typhoon.ini, the sample sites, a set
+// clock, a connection probe, a desktop of fake windows and recorded message boxes.
+
+#include "common/settings.h"
+#include "platform/codepage.h"
+#include "platform/connectivity.h"
+#include "platform/foreground.h"
+#include "platform/messagebox.h"
+#include "tests/support/sample_sites.h"
+#include "tests/support/scoped_clock.h"
+#include "tests/support/temp_program_folder.h"
+#include "ticker_chain.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+class BoardTest : public ::testing::Test {
+protected:
+    BoardTest() : clock(QDateTime(QDate(2003, 9, 12), QTime(13, 9, 59))), sites(folder.path()) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
+        platform::connectivity::setProbe(&probe);
+        platform::foreground::setDesktop(&desktop);
+        setIni("Typhoon", "Number", "17");
+    }
+    void TearDown() override {
+        platform::connectivity::setProbe(nullptr);
+        platform::foreground::setDesktop(nullptr);
+    }
+
+    void setIni(const QString& section, const QString& key, const QString& value) {
+        ASSERT_EQ(WriteIniString(section, key, value, settings::typhoonIni()), "1");
+    }
+    QString ini(const QString& section, const QString& key) {
+        return ReadIniString(section, key, 256, settings::typhoonIni());
+    }
+
+    // Requests for the page of typhoon n.
+    int pageRequests(const QString& n) const {
+        return int(sites.requests().filter(QStringLiteral("/typhoon/typ/typ_%1.htm").arg(n)).size());
+    }
+
+    static QString page(const QString& n) {
+        QFile file(testing_support::SampleSites::sitesSourceFolder() +
+                   QStringLiteral("/www/typhoon/typ/typ_%1.htm").arg(n));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return platform::codepage::fromCp932(file.readAll());
+    }
+    static QString line(const QString& n, BBS::TickerList list) {
+        return BBS::StripTyphoonPageTicker(page(n), n, list);
+    }
+
+    testing_support::TempProgramFolder folder;
+    testing_support::ScopedManualClock clock;
+    testing_support::SampleSites sites;
+    platform::connectivity::FixedProbe probe{platform::connectivity::INTERNET_CONNECTION_LAN};
+    platform::foreground::FakeDesktop desktop;
+    platform::ScopedMessageRecorder messages;
+};
+
+// A message sink that runs something while its box would be open, as timers and clicks do
+// under a modal box.
+class ReenteringMessageBox : public platform::MessageBoxSink {
+public:
+    ReenteringMessageBox() { platform::setMessageBoxSink(this); }
+    ~ReenteringMessageBox() override { platform::setMessageBoxSink(nullptr); }
+    platform::MsgResult show(const platform::MessageRecord& message) override {
+        records << message;
+        if (whileOpen)
+            whileOpen();
+        return platform::MsgResult::Ok;
+    }
+    QList<platform::MessageRecord> records;
+    std::function<void()> whileOpen;
+};
