@@ -21,6 +21,8 @@ enum class Role {
     WeatherAgency,       // weather agency's site
     ForecastVideo,       // forecast-video site
     LiveCamera,          // live camera sites
+    Jtwc,                // the US Navy's Joint Typhoon Warning Center (a link only)
+    ResearchInstitute,   // the research institute's vorticity charts (a link only)
     MakerHttp,           // maker's server, HTTP
     MakerFtp,            // maker's FTP host
     MakerWebSpace,       // maker's web space

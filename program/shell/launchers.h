@@ -24,12 +24,15 @@ inline const QString kAnnalorProgId = QStringLiteral("Project1.Annalorcls");
 inline const QString kFillerProgId = QStringLiteral("Project1.flr");
 inline const QString kStreamProgId = QStringLiteral("Project1.streamcls");
 
+// The failure message of the Previnta and filler starts (no icon, the default title).
+inline const QString kCouldNotStart = QStringLiteral("起動できませんでした");
+
 // Plug-in launchers. The ones returning bool report whether the plug-in started; those whose
 // caller has nothing to do with the answer return nothing.
-void LaunchGlimora();   // Label89 "台風LED": no message of its own
-void LaunchModrake();   // Label47 "Modrake Analyzer": no message of its own
-void LaunchPrevinta();  // Label30 "台風予想図支援": "起動できませんでした" on failure
-void LaunchAnnalor();   // Label59 "これまでの台風": no message of its own
+void LaunchGlimora();  // Label89 "台風LED": no message of its own
+void LaunchModrake();  // Label47 "Modrake Analyzer": no message of its own
+void LaunchPrevinta(); // Label30 "台風予想図支援": "起動できませんでした" on failure
+void LaunchAnnalor();  // Label59 "これまでの台風": no message of its own
 // Command2 "台風の自動検出": "起動できません" on failure; after a start it calls stopMirror,
 // which stops the entrance's Timer9.
 bool LaunchPresaro(const std::function<void()>& stopMirror = {});
