@@ -1,6 +1,7 @@
 #include "typhoon.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -72,7 +73,8 @@ Typhoon::Typhoon(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     setPalette(pal);
     resize(px(11040), px(10125));
 
-    auto* header = plainLabel(this, QStringLiteral("台風情報"), QStringLiteral("Header"));
+    header_ = plainLabel(this, QStringLiteral("台風情報"), QStringLiteral("Header"));
+    QLabel* header = header_;
     header->setStyleSheet(QStringLiteral(
         "QLabel { color: white; font-size: 16pt; font-style: italic; padding-left: 12px;"
         " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0b2a55, stop:1 #3d78c2); }"));
@@ -205,7 +207,15 @@ void Typhoon::Timer1_Timer() {
     // Without a course image the window keeps its first size, so the text stays in view.
     if (picture_.isNull())
         return;
-    resize(px(kTextLeft + kTextWidth) + Picture1->width() + px(200), px(kPictureTop) + Picture1->height() + px(800));
+    // A picture shorter than the text box must not cut the text box off.
+    const int bottom = std::max(Picture1->geometry().bottom() + 1, Text1->geometry().bottom() + 1);
+    resize(px(kTextLeft + kTextWidth) + Picture1->width() + px(200), bottom + px(800));
+}
+
+void Typhoon::resizeEvent(QResizeEvent* event) {
+    header_->resize(width(), header_->height());
+    Picture2->setGeometry(rect());
+    QWidget::resizeEvent(event);
 }
 
 void Typhoon::Label2_Click() {

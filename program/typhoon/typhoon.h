@@ -51,12 +51,14 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setProgress(const QString& status, int value);
     void print(const std::function<bool(QPrinter&)>& job);
 
+    QLabel* header_;
     QPlainTextEdit* Text1;
     QLabel* Picture1;
     QWidget* Picture2;
