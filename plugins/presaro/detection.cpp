@@ -13,7 +13,7 @@
 namespace Presaro {
 namespace {
 
-const QString kCandidateHead = QStringLiteral("台風　第");      // 台風, U+3000, 第
+const QString kCandidateHead = QStringLiteral("台風　第");        // 台風, U+3000, 第
 const QString kCandidateHeadSpaced = QStringLiteral("台風　第 "); // the one-digit form
 const QString kGou = QStringLiteral("号");
 
@@ -80,8 +80,8 @@ QString resultLine(const QString& number, const QString& typhoonPage) {
 }
 
 QString numberOfListLine(const QString& line) {
-    const QString detected = removeAll(line, {QStringLiteral("台風 "), QStringLiteral(" 号"),
-                                              QStringLiteral(" 発生"), QStringLiteral(" 消滅")});
+    const QString detected = removeAll(
+        line, {QStringLiteral("台風 "), QStringLiteral(" 号"), QStringLiteral(" 発生"), QStringLiteral(" 消滅")});
     // A fallback candidate passes the steps above unchanged; it must still give the number
     // alone, or every reader that takes the typhoon number as a number reads 0.
     return numberOfCandidate(detected);
@@ -94,13 +94,9 @@ QString typhoonPageUrl(const QString& number) {
     return url(Role::TyphoonInfo, QStringLiteral("typ/typ_") + percentEncodeCp932(number) + QStringLiteral(".htm"));
 }
 
-QString typhoonListUrl() {
-    return common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ.htm"));
-}
+QString typhoonListUrl() { return common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ.htm")); }
 
-QStringList Detection::listFileLines() const {
-    return fallback() ? typhoonCandidates() : lines;
-}
+QStringList Detection::listFileLines() const { return fallback() ? typhoonCandidates() : lines; }
 
 Detection detect(const QString& listPage, const std::function<QString(const QString& number)>& fetchTyphoonPage) {
     Detection result;
@@ -143,7 +139,8 @@ DetectionVariant presaroVariant(const QString& folder) {
 }
 
 QString fallbackMessage() {
-    return QStringLiteral("台風を検出する事ができませんでした\r\nサーバーに接続できないかファイアウォールの可能性があります");
+    return QStringLiteral(
+        "台風を検出する事ができませんでした\r\nサーバーに接続できないかファイアウォールの可能性があります");
 }
 
 DetectionRun runDetection(const DetectionVariant& variant, common::Inet& inet,

@@ -42,8 +42,8 @@ QString typhoonPageUrl(const QString& number);
 QString typhoonListUrl();
 
 struct Detection {
-    QStringList hits;   // candidate names found on the list page, in candidate order
-    QStringList lines;  // one result line per hit; empty when there is no hit
+    QStringList hits;  // candidate names found on the list page, in candidate order
+    QStringList lines; // one result line per hit; empty when there is no hit
     bool fallback() const { return hits.isEmpty(); }
     // What the list file holds after the run: the result lines, or the 40 candidates.
     QStringList listFileLines() const;
@@ -64,7 +64,7 @@ bool writeTyphoonList(const QString& folder, const QStringList& lines);
 // How one caller runs the detection: its status texts and pauses at each stage, the title of
 // its fallback message, and the folder and settings file name it writes to.
 struct DetectionStage {
-    QString status;            // a null text leaves the status line as it is
+    QString status; // a null text leaves the status line as it is
     int pauseMs = 0;
     bool pauseBeforeStatus = false;
 };
@@ -76,8 +76,8 @@ struct DetectionVariant {
     DetectionStage afterTyphoonPages;
     DetectionStage afterWriting;
     QString messageTitle;
-    QString folder;            // where "Ombrixlist.lst" and the settings file are
-    QString settingsFileName;  // "\Typhoon.ini"
+    QString folder;           // where "Ombrixlist.lst" and the settings file are
+    QString settingsFileName; // "\Typhoon.ini"
 };
 
 // The plug-in's own run, writing into `folder`.

@@ -29,9 +29,9 @@ void place(QWidget* w, int left, int top, int width, int height) {
 QLabel* banner(QWidget* parent, const QString& caption, int left, int top, int width) {
     auto* label = new QLabel(caption, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; font-weight: bold; padding-left: 6px;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, stop:1 #8fb3e0); }"));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { color: white; font-weight: bold; padding-left: 6px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, stop:1 #8fb3e0); }"));
     place(label, left, top, width, 300);
     return label;
 }
@@ -204,8 +204,6 @@ void Ombrix::List3_Click() {
     Q_EMIT typhoonChosen(Label6->text());
 }
 
-void Ombrix::Label8_Click() {
-    close();
-}
+void Ombrix::Label8_Click() { close(); }
 
 } // namespace Presaro

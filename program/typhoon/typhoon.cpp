@@ -1,7 +1,6 @@
 #include "typhoon.h"
 
 #include <QLabel>
-#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -9,6 +8,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "common/pictures.h"
 #include "common/settings.h"
@@ -75,9 +75,9 @@ Typhoon::Typhoon(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
 
     header_ = plainLabel(this, QStringLiteral("台風情報"), QStringLiteral("Header"));
     QLabel* header = header_;
-    header->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; font-size: 16pt; font-style: italic; padding-left: 12px;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0b2a55, stop:1 #3d78c2); }"));
+    header->setStyleSheet(
+        QStringLiteral("QLabel { color: white; font-size: 16pt; font-style: italic; padding-left: 12px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0b2a55, stop:1 #3d78c2); }"));
     place(header, 0, 0, 11040, 810);
     header->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -256,7 +256,7 @@ bool Typhoon::eventFilter(QObject* watched, QEvent* event) {
     }
     auto* label = qobject_cast<QLabel*>(watched);
     if (label && event->type() == QEvent::MouseButtonPress)
-        return true;  // a press on a button label is a click, never the start of a drag
+        return true; // a press on a button label is a click, never the start of a drag
     if (label && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton || !label->rect().contains(mouse->position().toPoint()))

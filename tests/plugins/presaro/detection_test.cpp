@@ -14,7 +14,7 @@ namespace {
 struct DetectCase {
     const char* name;
     QString listPage;
-    QMap<QString, QString> typhoonPages;  // number -> page text
+    QMap<QString, QString> typhoonPages; // number -> page text
     QStringList expectedLines;
 };
 
@@ -61,7 +61,9 @@ TEST(PresaroDetection, ResultLinesForListAndTyphoonPages) {
          QStringLiteral("台風　第23号 ... 台風　第23号"),
          {{"23", QStringLiteral("発生")}},
          {QStringLiteral("台風 23 号 発生")}},
-        {"neither marker", QStringLiteral("台風　第40号"), {{"40", QStringLiteral("北上中")}},
+        {"neither marker",
+         QStringLiteral("台風　第40号"),
+         {{"40", QStringLiteral("北上中")}},
          {QStringLiteral("台風 40 号")}},
         {"empty list page", QString(), {}, {}},
     };
@@ -92,8 +94,8 @@ TEST(PresaroDetection, NumberOfAPickedLine) {
 }
 
 TEST(PresaroListFile, GoldenBytes) {
-    const QByteArray bytes = listFileBytes({QStringLiteral("台風 5 号 発生"), QStringLiteral("台風 12 号 消滅"),
-                                            QStringLiteral("台風 13 号")});
+    const QByteArray bytes = listFileBytes(
+        {QStringLiteral("台風 5 号 発生"), QStringLiteral("台風 12 号 消滅"), QStringLiteral("台風 13 号")});
     EXPECT_EQ(bytes, hex("91e4 9597 20 35 20 8d86 20 94ad 90b6 0d0a"
                          "91e4 9597 20 3132 20 8d86 20 8fc1 96c5 0d0a"
                          "91e4 9597 20 3133 20 8d86 0d0a"));
@@ -102,7 +104,7 @@ TEST(PresaroListFile, GoldenBytes) {
 TEST(PresaroListFile, FallbackHoldsTheFortyCandidates) {
     const QByteArray bytes = listFileBytes(typhoonCandidates());
     const QList<QByteArray> lines = bytes.split('\n');
-    ASSERT_EQ(lines.size(), 41);  // the last line ends with CR LF too
+    ASSERT_EQ(lines.size(), 41); // the last line ends with CR LF too
     EXPECT_TRUE(lines.last().isEmpty());
     EXPECT_EQ(lines[0], hex("91e4 9597 8140 91e6 20 31 8d86 0d"));
     EXPECT_EQ(lines[9], hex("91e4 9597 8140 91e6 3130 8d86 0d"));

@@ -22,7 +22,7 @@ namespace {
 
 QByteArray cp932Lines(const QStringList& lines) { return Presaro::listFileBytes(lines); }
 
-const QStringList kSampleResult = {u"台風 3 号"_s,      u"台風 5 号 消滅"_s, u"台風 11 号 発生"_s,
+const QStringList kSampleResult = {u"台風 3 号"_s,       u"台風 5 号 消滅"_s, u"台風 11 号 発生"_s,
                                    u"台風 12 号 発生"_s, u"台風 21 号"_s,     u"台風 22 号"_s};
 
 class PresaroWindow : public ::testing::Test {
@@ -77,9 +77,7 @@ protected:
         return widget ? widget->text() : QString();
     }
 
-    QString number() const {
-        return ReadIniString(u"Typhoon"_s, u"Number"_s, 256, folder.file(u"\\Typhoon.ini"_s));
-    }
+    QString number() const { return ReadIniString(u"Typhoon"_s, u"Number"_s, 256, folder.file(u"\\Typhoon.ini"_s)); }
 
     void pointTyphoonSiteAt(const QString& base) {
         ASSERT_EQ(WriteIniString(u"Sites"_s, u"typhoon"_s, base, folder.file(u"\\Sites.ini"_s)), u"1"_s);
