@@ -33,11 +33,11 @@ Setting::Setting(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     placeTwips(Label4, 120, 0);
     Image3 = picture(this, pictures::closeIcon(), 4200, 0, 330, 330);
     Image58 = picture(this, pictures::banner(), 0, 360, 2880, 1335);
-    Label1 = new QLabel(QStringLiteral("Style"), this);
+    Label1 = new ClickLabel(this, QStringLiteral("Style"));
     makeAutoSizeLabel(Label1, namedFont(QStringLiteral("Tahoma"), 27.75, true), vbColor(0xFFC0C0));
     placeTwips(Label1, 960, 720);
     Image4 = picture(this, pictures::underline(), 120, 1920, 1440, 375);
-    Label5 = new QLabel(QStringLiteral("Settings..."), this);
+    Label5 = new ClickLabel(this, QStringLiteral("Settings..."));
     makeAutoSizeLabel(Label5, namedFont(QStringLiteral("Arial"), 12, true), vbColor(0xC0C0C0));
     placeTwips(Label5, 360, 2040);
 

@@ -2,17 +2,44 @@
 
 #include "common/windows.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QtMath>
+#include <algorithm>
 
 namespace BBS {
 
 ClickLabel::ClickLabel(QWidget* parent, const QString& text) : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
+}
+
+void ClickLabel::setTextRaise(int pixels) {
+    raise_ = pixels;
+    updateGeometry();
+    update();
+}
+
+QSize ClickLabel::sizeHint() const {
+    QSize size = QLabel::sizeHint();
+    if (!text().isEmpty())
+        size.rheight() -= raise_;
+    return size;
+}
+
+void ClickLabel::paintEvent(QPaintEvent* event) {
+    if (raise_ == 0 || text().isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(contentsRect().adjusted(0, -raise_, 0, 0), int(alignment()), text());
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
@@ -66,6 +93,13 @@ void makeAutoSizeLabel(QLabel* label, const QFont& font, const QColor& colour) {
         p.setColor(QPalette::WindowText, colour);
         label->setPalette(p);
     }
+    // The layouts were drawn for ＭＳ Ｐゴシック, whose ascent is about 0.86 em; the Japanese faces
+    // here reach higher. Raising the text by the difference keeps every baseline where it was
+    // designed, so the large ticker letters fit the strip.
+    if (auto* clickable = qobject_cast<ClickLabel*>(label)) {
+        const int designAscent = qRound(0.86 * QFontInfo(font).pixelSize());
+        clickable->setTextRaise(std::max(0, QFontMetrics(font).ascent() - designAscent));
+    }
     label->adjustSize();
 }
 
@@ -108,19 +142,21 @@ void drawSpiral(QPainter& p, QPointF centre, qreal radius, const QColor& colour)
 QPixmap boardBackground() {
     QPixmap pixmap = blank(505, 90);
     QPainter p(&pixmap);
-    QLinearGradient g(0, 0, 0, 90);
-    g.setColorAt(0, QColor(40, 48, 64));
-    g.setColorAt(0.25, QColor(12, 14, 20));
-    g.setColorAt(1, QColor(0, 0, 0));
-    p.fillRect(pixmap.rect(), g);
-    // The dot matrix of an LED board below the menu strip.
+    p.fillRect(pixmap.rect(), Qt::black);
+    // A light strip for the menu labels, which draw in the default text colour (the picture is
+    // stretched to the window, so 26 of its 90 lines make the labels' 16 pixels).
+    QLinearGradient strip(0, 0, 0, 26);
+    strip.setColorAt(0, QColor(236, 240, 248));
+    strip.setColorAt(1, QColor(196, 206, 224));
+    p.fillRect(QRect(0, 0, 505, 26), strip);
+    p.setPen(QColor(90, 110, 140));
+    p.drawLine(0, 26, 505, 26);
+    // The dot matrix of an LED board under the ticker.
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 60, 0));
-    for (int y = 22; y < 88; y += 4)
+    p.setBrush(QColor(0, 56, 0));
+    for (int y = 30; y < 88; y += 4)
         for (int x = 3; x < 503; x += 4)
             p.drawRect(x, y, 1, 1);
-    p.setPen(QColor(90, 110, 140));
-    p.drawLine(0, 16, 505, 16);
     return pixmap;
 }
 

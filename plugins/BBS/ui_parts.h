@@ -16,15 +16,23 @@ class ClickLabel : public QLabel {
 public:
     explicit ClickLabel(QWidget* parent = nullptr, const QString& text = QString());
 
+    // Draws the text this many pixels higher and makes the label as much shorter.
+    void setTextRaise(int pixels);
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void pressed(Qt::MouseButton button);
     void clicked();
     void doubleClicked();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    int raise_ = 0;
 };
 
 // A colour written as the original's &H00BBGGRR&.
