@@ -24,7 +24,6 @@ ClickLabel* titleLabel(QWidget* parent, const QString& text, int left) {
 
 Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("電光掲示板"));
     setFixedSize(common::twipsToPixels(8130), common::twipsToPixels(675));
     QPalette p = palette();
     p.setColor(QPalette::Window, p.color(QPalette::Button));
