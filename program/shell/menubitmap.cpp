@@ -25,15 +25,23 @@ const QAction* actionFor(const QStyleOptionMenuItem* item, const QWidget* widget
 } // namespace
 
 QPixmap DrawMenuItemBitmap(const QPixmap& background, const QString& caption) {
-    QPixmap picture = background;
-    if (picture.isNull())
-        return picture;
+    if (background.isNull())
+        return background;
+    QFont font;
+    font.setPixelSize(qMax(8, background.height() - 8));
+    const QFontMetrics metrics(font);
+    // A caption longer than the picture widens it: the last column of the picture carries on,
+    // so no caption is cut.
+    const int width = qMax(background.width(), 20 + metrics.horizontalAdvance(caption) + 6);
+    QPixmap picture(width, background.height());
     QPainter painter(&picture);
-    QFont font = painter.font();
-    font.setPixelSize(qMax(8, picture.height() - 6));
+    painter.drawPixmap(0, 0, background);
+    if (width > background.width())
+        painter.drawPixmap(QRect(background.width(), 0, width - background.width(), background.height()), background,
+                           QRect(background.width() - 1, 0, 1, background.height()));
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(20, 2, picture.width() - 20, picture.height() - 2), Qt::AlignLeft | Qt::AlignTop, caption);
+    painter.drawText(QRect(20, 2, width - 20, background.height() - 2), Qt::AlignLeft | Qt::AlignVCenter, caption);
     return picture;
 }
 
@@ -56,12 +64,18 @@ void BitmapMenuStyle::drawControl(ControlElement element, const QStyleOption* op
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         if (const QAction* action = item ? actionFor(item, widget) : nullptr) {
             const QPixmap bitmap = MenuItemBitmap(action);
-            painter->fillRect(option->rect, option->palette.window());
-            painter->drawPixmap(option->rect.topLeft(), bitmap);
+            const QRect rect = option->rect;
+            painter->fillRect(rect, option->palette.window());
+            painter->drawPixmap(rect.topLeft(), bitmap);
+            // Items of a wider menu carry their picture's last column on to the edge.
+            const int drawn = bitmap.width();
+            if (rect.width() > drawn)
+                painter->drawPixmap(QRect(rect.left() + drawn, rect.top(), rect.width() - drawn, bitmap.height()), bitmap,
+                                    QRect(drawn - 1, 0, 1, bitmap.height()));
             if (option->state & State_Selected) {
                 QColor highlight = option->palette.highlight().color();
                 highlight.setAlpha(110);
-                painter->fillRect(QRect(option->rect.topLeft(), bitmap.deviceIndependentSize().toSize()), highlight);
+                painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), bitmap.height()), highlight);
             }
             return;
         }

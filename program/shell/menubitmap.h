@@ -11,7 +11,8 @@ class QMenu;
 
 namespace Ombrix {
 
-// The background with the caption written at pixel (20, 2) in black.
+// The background with the caption written from pixel (20, 2) in black; a caption too long for
+// the background widens the picture rather than being cut.
 QPixmap DrawMenuItemBitmap(const QPixmap& background, const QString& caption);
 
 // Turns item `itemIndex` of `menu` into a bitmap item drawn from `picture` and `caption`.

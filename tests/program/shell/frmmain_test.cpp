@@ -253,7 +253,8 @@ TEST_F(FrmMainTest, MenuItemsAreDrawnPictures) {
         EXPECT_EQ(actions[i]->text(), captions[i]);
         const QPixmap bitmap = Ombrix::MenuItemBitmap(actions[i]);
         ASSERT_FALSE(bitmap.isNull()) << i;
-        EXPECT_EQ(bitmap.size(), QSize(84, 20));
+        EXPECT_EQ(bitmap.height(), 20);
+        EXPECT_GE(bitmap.width(), 84);
     }
     EXPECT_EQ(actions[6]->text(), QStringLiteral("調査"));
     EXPECT_FALSE(actions[6]->isVisible());
