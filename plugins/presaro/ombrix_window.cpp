@@ -193,7 +193,6 @@ void Ombrix::Command1_Click() {
         List3->show();
     }
     Command1->setEnabled(true);
-    Q_EMIT detectionFinished();
 }
 
 void Ombrix::List3_Click() {
@@ -201,7 +200,6 @@ void Ombrix::List3_Click() {
     if (!item)
         return;
     Label6->setText(saveChosenTyphoon(item->text(), settings::typhoonIni()));
-    Q_EMIT typhoonChosen(Label6->text());
 }
 
 void Ombrix::Label8_Click() { close(); }

@@ -32,10 +32,6 @@ public Q_SLOTS:
     void Label8_Click();
     void List3_Click();
 
-Q_SIGNALS:
-    void detectionFinished();
-    void typhoonChosen(const QString& number);
-
 private:
     void showStatus(const QString& text);
 

@@ -167,8 +167,6 @@ QString Typhoon::text() const { return Text1->toPlainText(); }
 
 QImage Typhoon::picture() const { return picture_; }
 
-bool Typhoon::loading() const { return Picture2->isVisible() || Timer2->isActive(); }
-
 void Typhoon::setProgress(const QString& status, int value) {
     Label8->setText(status);
     ProgressBar1->setValue(value);
@@ -199,7 +197,6 @@ void Typhoon::Timer2_Timer() {
 
     Timer1->start();
     Picture2->hide();
-    Q_EMIT pageLoaded(page.ok);
 }
 
 void Typhoon::Timer1_Timer() {
@@ -219,9 +216,8 @@ void Typhoon::resizeEvent(QResizeEvent* event) {
 }
 
 void Typhoon::Label2_Click() {
-    const QString path = saveTyphoonText(Text1->toPlainText(), platform::clock().now());
-    if (!path.isEmpty())
-        Q_EMIT textSaved(path);
+    // Saving reports nothing: a file that cannot be written is skipped, as every step here.
+    saveTyphoonText(Text1->toPlainText(), platform::clock().now());
 }
 
 void Typhoon::Label4_Click() {

@@ -35,7 +35,6 @@ public:
 
     QString text() const;
     QImage picture() const;
-    bool loading() const;
 
 public Q_SLOTS:
     void Timer2_Timer();
@@ -44,10 +43,6 @@ public Q_SLOTS:
     void Label4_Click();
     void Label5_Click();
     void Label7_Click();
-
-Q_SIGNALS:
-    void pageLoaded(bool ok);
-    void textSaved(const QString& path);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -11,6 +11,7 @@
 #include "common/transfer.h"
 #include "platform/messagebox.h"
 #include "platform/pluginhost.h"
+#include "platform/versioninfo.h"
 #include "plugins/presaro/detection.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"
@@ -217,6 +218,13 @@ TEST(PresaroDetectionRun, InstallerTextsAndFolder) {
 
     EXPECT_EQ(Presaro::saveChosenTyphoon(u"台風　第 5号"_s, install.filePath(u"typhoon.ini"_s)), u"5"_s);
     EXPECT_EQ(ReadIniString(u"Typhoon"_s, u"Number"_s, 256, install.filePath(u"typhoon.ini"_s)), u"5"_s);
+}
+
+TEST(PresaroDeliverable, CarriesItsVersionRecord) {
+    const std::optional<platform::VersionRecord> record = platform::readVersionRecord(QStringLiteral(PRESARO_DLL));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->major, 1);
+    EXPECT_FALSE(record->comments.isEmpty());
 }
 
 TEST(PresaroAddresses, OnlyDigitsBecomeAPath) {
