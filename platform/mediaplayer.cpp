@@ -55,7 +55,8 @@ void QtMediaPlayer::open(const QString& path) {
     if (!playable) {
         if (d->player)
             d->player->stop();
-        QMetaObject::invokeMethod(this, [this, generation] { endOnce(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation] { endOnce(generation); }, Qt::QueuedConnection);
         return;
     }
     if (!d->player) {
@@ -66,11 +67,10 @@ void QtMediaPlayer::open(const QString& path) {
             if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
                 endOnce(d->generation);
         });
-        connect(d->player, &QMediaPlayer::errorOccurred, this,
-                [this](QMediaPlayer::Error error, const QString&) {
-                    if (error != QMediaPlayer::NoError)
-                        endOnce(d->generation);
-                });
+        connect(d->player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString&) {
+            if (error != QMediaPlayer::NoError)
+                endOnce(d->generation);
+        });
     }
     d->player->setSource(QUrl::fromLocalFile(QFileInfo(resolved).absoluteFilePath()));
     d->player->play();
@@ -106,7 +106,8 @@ void FakeMediaPlayer::open(const QString& path) {
     opened << path;
     playing = mode != Mode::FailsAtOnce;
     if (mode == Mode::FailsAtOnce)
-        QMetaObject::invokeMethod(this, [this] { Q_EMIT playbackEnded(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT playbackEnded(); }, Qt::QueuedConnection);
 }
 
 void FakeMediaPlayer::finish() {

@@ -52,7 +52,8 @@ void* loadLibrary(const QString& path, QString* error) {
     void* handle = ::dlopen(QFile::encodeName(canonical).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = ::dlerror();
-        setError(error, QStringLiteral("cannot load %1: %2").arg(canonical, QString::fromLocal8Bit(reason ? reason : "")));
+        setError(error,
+                 QStringLiteral("cannot load %1: %2").arg(canonical, QString::fromLocal8Bit(reason ? reason : "")));
         return nullptr;
     }
     loadedLibraries.insert(canonical, handle);

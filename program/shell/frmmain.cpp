@@ -84,7 +84,8 @@ bool frmMain::Form_Load() {
     instance_ = std::make_unique<platform::SingleInstance>(platform::programFolder());
     // A lock that cannot be made at all (no runtime folder) does not keep the user out.
     if (instance_->acquire() == platform::SingleInstance::Result::AlreadyRunning) {
-        platform::messageBox(QStringLiteral("既に起動しています"), platform::MsgIcon::Warning, QStringLiteral("エラー"));
+        platform::messageBox(QStringLiteral("既に起動しています"), platform::MsgIcon::Warning,
+                             QStringLiteral("エラー"));
         return false;
     }
 
@@ -121,7 +122,8 @@ void frmMain::Form_MouseMove(int message, const QPoint& globalPos) {
 void frmMain::menu_Click(int index) {
     switch (index) {
     case 0: {
-        const QString memory = ReadIniString(QStringLiteral("Setting"), QStringLiteral("Memory"), 256, settings::typhoonIni());
+        const QString memory =
+            ReadIniString(QStringLiteral("Setting"), QStringLiteral("Memory"), 256, settings::typhoonIni());
         if (settings::asNumber(memory) == 1) {
             if (EntranceShowCount == 0) {
                 parts_.entrance->showEpp();

@@ -70,8 +70,8 @@ void BitmapMenuStyle::drawControl(ControlElement element, const QStyleOption* op
             // Items of a wider menu carry their picture's last column on to the edge.
             const int drawn = bitmap.width();
             if (rect.width() > drawn)
-                painter->drawPixmap(QRect(rect.left() + drawn, rect.top(), rect.width() - drawn, bitmap.height()), bitmap,
-                                    QRect(drawn - 1, 0, 1, bitmap.height()));
+                painter->drawPixmap(QRect(rect.left() + drawn, rect.top(), rect.width() - drawn, bitmap.height()),
+                                    bitmap, QRect(drawn - 1, 0, 1, bitmap.height()));
             if (option->state & State_Selected) {
                 QColor highlight = option->palette.highlight().color();
                 highlight.setAlpha(110);

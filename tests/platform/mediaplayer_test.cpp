@@ -49,7 +49,8 @@ TEST(QtMediaPlayer, EveryOpenEndsOnceAfterOpenReturns) {
 }
 
 TEST(MediaPlayerFactory, TestsCanInstallTheirOwnPlayer) {
-    platform::setMediaPlayerFactory([](QObject* parent) { return std::make_unique<platform::FakeMediaPlayer>(parent); });
+    platform::setMediaPlayerFactory(
+        [](QObject* parent) { return std::make_unique<platform::FakeMediaPlayer>(parent); });
     auto player = platform::createMediaPlayer();
     EXPECT_NE(dynamic_cast<platform::FakeMediaPlayer*>(player.get()), nullptr);
     platform::setMediaPlayerFactory({});

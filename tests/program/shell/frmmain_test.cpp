@@ -95,9 +95,9 @@ TEST_F(FrmMainTest, GreetsWithTheSoundOfTheHour) {
         QTime time;
         const char* sound;
     } cases[] = {
-        {QTime(3, 59, 59), "Night.mp3"},   {QTime(4, 0, 0), "Morning.mp3"},  {QTime(11, 59, 59), "Morning.mp3"},
+        {QTime(3, 59, 59), "Night.mp3"},    {QTime(4, 0, 0), "Morning.mp3"},      {QTime(11, 59, 59), "Morning.mp3"},
         {QTime(12, 0, 0), "Afternoon.mp3"}, {QTime(16, 59, 59), "Afternoon.mp3"}, {QTime(17, 0, 0), "Evening.mp3"},
-        {QTime(20, 59, 59), "Evening.mp3"}, {QTime(21, 0, 0), "Night.mp3"},   {QTime(0, 0, 0), "Night.mp3"},
+        {QTime(20, 59, 59), "Evening.mp3"}, {QTime(21, 0, 0), "Night.mp3"},       {QTime(0, 0, 0), "Night.mp3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time.toString().toStdString());
