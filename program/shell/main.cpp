@@ -1,5 +1,5 @@
 // Ombrix.exe: the start splash, then the tray window until the farewell.
-#include "entrancehooks.h"
+#include "entrance.h"
 #include "frmmain.h"
 #include "start.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     platform::QtTrayIcon tray;
     std::unique_ptr<platform::MediaPlayer> greeting = platform::createMediaPlayer();
     std::unique_ptr<platform::MediaPlayer> farewell = platform::createMediaPlayer();
-    Ombrix::EntrancePlaceholder entrance;
+    Ombrix::EntranceAccess entrance;
 
     std::unique_ptr<Ombrix::frmMain> trayWindow;
     auto loadMain = [&] {
@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
             Ombrix::frmMainParts{&tray, greeting.get(), farewell.get(), &entrance, {}});
         QObject::connect(trayWindow.get(), &Ombrix::frmMain::farewellFinished, &app, [] { QApplication::exit(0); },
                          Qt::QueuedConnection);
+        Ombrix::setTrayNumberLabel(trayWindow->Label8);
         return trayWindow->Form_Load();
     };
     Ombrix::Start start(loadMain);

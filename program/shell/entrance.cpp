@@ -1,0 +1,508 @@
+// The entrance's frame: title strip, header, tabs, left bar, pages, status bar; the tabs'
+// actions, the close and minimise pictures, the arrow; the one accessor and the tray's hooks.
+#include "entrance.h"
+
+#include "entrance_logic.h"
+#include "entrance_pictures.h"
+#include "entrance_widgets.h"
+#include "epp.h"
+#include "launchers.h"
+
+#include "common/settings.h"
+#include "common/transfer.h"
+#include "common/windows.h"
+#include "platform/messagebox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QStatusBar>
+
+namespace Ombrix {
+
+using common::twipsToPixels;
+
+namespace {
+
+QPointer<entrance>& instance() {
+    static QPointer<entrance> window;
+    return window;
+}
+
+QPointer<QLabel>& trayLabel() {
+    static QPointer<QLabel> label;
+    return label;
+}
+
+// Places a widget by its twips, as the window is laid out.
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+const QString kStartError = QStringLiteral("起動エラーが発生しました");
+
+// The order of the visible tabs, left to right.
+constexpr int kTabOrder[] = {0, 1, 2, 3, 12, 4, 5, 6, 14, 9};
+
+} // namespace
+
+EntranceBranches& entranceBranches() {
+    static EntranceBranches branches;
+    return branches;
+}
+
+entrance::entrance(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
+    setObjectName(QStringLiteral("entrance"));
+    setWindowTitle(QStringLiteral("Sardelle2002 - エントランス"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#entrance { background: white; }"));
+    setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
+    setMouseTracking(true);
+
+    systemVersion = RunningSystemVersion;
+    ownProgramFile = QCoreApplication::applicationFilePath();
+    Inet1 = new common::Inet(this);
+    for (const Component& component : Components()) {
+        List4.append(component.file);
+        List6.append(component.caption);
+    }
+
+    buildFrame();
+    buildLeftBar();
+    buildPages();
+    wireLaunchers();
+
+    Timer2.setInterval(1000);
+    connect(&Timer2, &QTimer::timeout, this, &entrance::Timer2_Timer);
+    Timer2.start();
+    Timer9.setInterval(2000);
+    connect(&Timer9, &QTimer::timeout, this, &entrance::Timer9_Timer);
+    Timer10.setInterval(1000);
+    connect(&Timer10, &QTimer::timeout, this, &entrance::Timer10_Timer);
+}
+
+entrance::~entrance() {
+    if (instance() == this)
+        instance() = nullptr;
+}
+
+void entrance::buildFrame() {
+    L3 = new QLabel(this);
+    place(L3, 0, 0, 10875, 270);
+    L3->setPixmap(pictures::TitleStrip(L3->size()));
+    L3->setScaledContents(true);
+    L3->installEventFilter(this);
+
+    Label58 = new ActiveLabel(QStringLiteral("Vortessa 2003"), this);
+    place(Label58, 1800, 15, 7200, 240);
+    Label58->setAlignment(Qt::AlignCenter);
+    Label58->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    connect(Label58, &ActiveLabel::leftPressed, this, [this](QMouseEvent* e) { common::StartWindowDrag(this, e); });
+
+    Image65 = new ActiveLabel(QString(), this);
+    place(Image65, 10320, 15, 240, 240);
+    Image65->setPixmap(pictures::MinimisePicture(Image65->size()));
+    Image65->setScaledContents(true);
+    Image65->setToolTip(QStringLiteral("最小化"));
+    connect(Image65, &ActiveLabel::clicked, this, &entrance::Image65_Click);
+
+    Image60 = new ActiveLabel(QString(), this);
+    place(Image60, 10590, 15, 240, 240);
+    Image60->setPixmap(pictures::ClosePicture(Image60->size()));
+    Image60->setScaledContents(true);
+    Image60->setToolTip(QStringLiteral("閉じる"));
+    connect(Image60, &ActiveLabel::clicked, this, &entrance::Image60_Click);
+
+    // The four time-of-day headers lie on each other; the start-up brings one to the front.
+    for (int i = 0; i < 4; ++i) {
+        auto* header = new QLabel(this);
+        place(header, 0, 270, kWidth, 810);
+        header->setPixmap(pictures::Header(i, header->size()));
+        headerPictures[size_t(i)] = header;
+    }
+    Image43 = headerPictures[0];
+    Image31 = headerPictures[1];
+    Image45 = headerPictures[2];
+    Image46 = headerPictures[3];
+
+    Label39 = new ActiveLabel(QStringLiteral("Vortessa"), this);
+    place(Label39, 6600, 330, 4000, 700);
+    Label39->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label39->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-style: italic; font-weight: bold;"));
+
+    Image62 = new QLabel(this);
+    place(Image62, 0, 1080, kWidth, 330);
+    Image62->setPixmap(pictures::TabBar(Image62->size()));
+    Image62->setScaledContents(true);
+
+    for (const TabInfo& tab : Tabs()) {
+        auto* label = new ActiveLabel(tab.caption, this);
+        label->setToolTip(tab.tooltip);
+        Label1.insert(tab.index, label);
+        const int index = tab.index;
+        connect(label, &ActiveLabel::clicked, this, [this, index] { Label1_Click(index); });
+        connect(label, &ActiveLabel::mouseMoved, this, [this, index] { Label1_MouseMove(index); });
+    }
+    int x = twipsToPixels(120);
+    for (int index : kTabOrder) {
+        ActiveLabel* tab = Label1.value(index);
+        tab->setStyleSheet(QStringLiteral("color: white;"));
+        tab->adjustSize();
+        tab->move(x, twipsToPixels(1080) + (twipsToPixels(330) - tab->height()) / 2);
+        tab->setCursor(Qt::PointingHandCursor);
+        x += tab->width() + twipsToPixels(180);
+    }
+    Label1.value(11)->hide();
+
+    Image1 = new QLabel(this);
+    place(Image1, 0, 1450, 1800, 240);
+    Image1->hide();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, height() - twipsToPixels(300), width(), twipsToPixels(300));
+}
+
+void entrance::buildLeftBar() {
+    Image22 = new ActiveLabel(QString(), this);
+    place(Image22, 0, 1410, 1800, kHeight - 1410);
+    Image22->setPixmap(pictures::LeftBar(Image22->size()));
+    Image22->setScaledContents(true);
+
+    auto text = [this](const QString& caption, int top, int height = 240) {
+        auto* label = new QLabel(caption, this);
+        label->setTextFormat(Qt::PlainText);
+        place(label, 120, top, 1620, height);
+        return label;
+    };
+    Label65 = text(QString(), 1530);
+    text(QStringLiteral("現在発生中の台風"), 1800)->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    Label69 = text(QString(), 2070, 1470);
+    Label69->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label69->setWordWrap(true);
+    Label69->setStyleSheet(QStringLiteral("font-size: 11px;"));
+
+    auto entry = [this](const QString& caption, int top) {
+        auto* label = new ActiveLabel(caption, this);
+        place(label, 300, top, 1440, 270);
+        label->setStyleSheet(QStringLiteral("color: #102a6b;"));
+        label->setCursor(Qt::PointingHandCursor);
+        return label;
+    };
+    Label24 = entry(QStringLiteral("掲示板"), 3570);
+    Label24->hide();
+    RegionLabel = entry(QStringLiteral("各地の天気"), 3840);
+    RegionLabel->setToolTip(QStringLiteral("電光掲示板に表示されます"));
+    Label89 = entry(QStringLiteral("台風LED"), 4140);
+    Label10 = entry(QStringLiteral("ライブレーダ"), 4440);
+    Label94 = entry(QStringLiteral("Brevanto"), 4740);
+    Label16 = entry(QStringLiteral("Galewick"), 5040);
+    Label30 = entry(QStringLiteral("台風予想図支援"), 5340);
+    Label32 = entry(QStringLiteral("ライブカメラ"), 5640);
+    Label43 = entry(QStringLiteral("天気情報"), 5940);
+    Label43->setToolTip(QStringLiteral("天気情報を表示します(利用不可)"));
+    Label47 = entry(QStringLiteral("Modrake Analyzer"), 6240);
+    Label45 = entry(QStringLiteral("雨雲監視"), 6540);
+    Label45->hide();
+    for (ActiveLabel* label : {Label94, Label16, Label30, Label32, Label43, Label47, Label45})
+        connect(label, &ActiveLabel::mouseMoved, this, [this, label] { PointArrowAt(label); });
+
+    Label103 = new QLabel(QStringLiteral("→"), this);
+    Label103->setTextFormat(Qt::PlainText);
+    Label103->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0); font-weight: bold;"));
+    place(Label103, 60, 4140, 240, 270);
+
+    Label21 = text(QStringLiteral("スクリプト無効"), 8610);
+    Label21->setToolTip(QStringLiteral("スクリプトの状態"));
+    Check10 = new QCheckBox(QStringLiteral("半透明表示"), this);
+    place(Check10, 120, 8910, 1620, 270);
+    connect(Check10, &QCheckBox::toggled, this, &entrance::Check10_Click);
+}
+
+void entrance::buildPages() {
+    for (int k : kPages) {
+        auto* page = new QFrame(this);
+        page->setObjectName(QStringLiteral("Frame1_%1").arg(k));
+        page->setAttribute(Qt::WA_StyledBackground);
+        page->setStyleSheet(QStringLiteral("#Frame1_%1 { background: white; }").arg(k));
+        page->setMouseTracking(true);
+        page->installEventFilter(this);
+        place(page, 1900, 1450, kWidth - 1800, kHeight - 1750);
+        Frame1.insert(k, page);
+    }
+    StatusBar1->raise();
+
+    auto caption = [this](int index, int page, int left, int top) {
+        ActiveLabel* label = Label1.value(index);
+        label->setParent(Frame1.value(page));
+        label->adjustSize();
+        label->move(twipsToPixels(left), twipsToPixels(top));
+        label->show();
+    };
+    // Page 0: entrance and news.
+    caption(10, 0, 360, 240);
+    Label1.value(10)->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #1b3f8b;"));
+    // Page 2: weather images. The tiles' captions and the error label stand where the tiles go.
+    caption(7, 2, 2040, 1200);
+    caption(15, 2, 4200, 4140);
+    // The second group of tiles is hidden until its page shows it.
+    for (int index : {8, 13, 17, 18, 19}) {
+        caption(index, 2, 2040, 7680);
+        Label1.value(index)->hide();
+    }
+    Label38 = new ActiveLabel(QStringLiteral("エラー情報"), Frame1.value(2));
+    Label38->setStyleSheet(QStringLiteral("color: grey;"));
+    place(Label38, 240, 2400, 1560, 240);
+    connect(Label38, &ActiveLabel::clicked, this, [] { OpenVorticityPage(); });
+    // Page 3: links.
+    auto* linksHeading = new QLabel(QStringLiteral("以下は各台風関連リンクです"), Frame1.value(3));
+    place(linksHeading, 360, 360, 6000, 300);
+    Label37 = new ActiveLabel(QStringLiteral("米軍台風情報"), Frame1.value(3));
+    Label37->setToolTip(QStringLiteral("一番人気？"));
+    place(Label37, 600, 840, 3000, 270);
+    Label34 = new ActiveLabel(QStringLiteral("IMOC 台風情報"), Frame1.value(3));
+    place(Label34, 600, 1200, 3000, 270);
+    for (ActiveLabel* link : {Label37, Label34}) {
+        link->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+        link->setCursor(Qt::PointingHandCursor);
+    }
+    connect(Label37, &ActiveLabel::clicked, this, [] { OpenJtwcPage(); });
+    connect(Label34, &ActiveLabel::clicked, this, [] { OpenTyphoonListPage(); });
+    // Page 4: version.
+    caption(16, 4, 600, 360);
+    Label5 = new QLabel(Frame1.value(4));
+    Label5->setTextFormat(Qt::PlainText);
+    place(Label5, 600, 840, 7800, 270);
+    Label100.append(new QLabel(QStringLiteral("Version"), Frame1.value(4)));
+    Label100[0]->setTextFormat(Qt::PlainText);
+    place(Label100[0], 600, 1440, 7800, 240);
+    // Page 5: update.
+    Label36 = new ActiveLabel(QStringLiteral("最新のアップデートを確認する"), Frame1.value(5));
+    place(Label36, 360, 1320, 3600, 270);
+    connect(Label36, &ActiveLabel::mouseMoved, this, [this] {
+        Label103->move(Label103->x(), twipsToPixels(1320));
+    });
+    // Page 8: bug report.
+    Combo2 = new QComboBox(Frame1.value(8));
+    place(Combo2, 360, 600, 4200, 315);
+
+    buildSettingsPage(Frame1.value(1));
+}
+
+void entrance::wireLaunchers() {
+    connect(Label89, &ActiveLabel::clicked, this, [] { LaunchGlimora(); });
+    connect(Label47, &ActiveLabel::clicked, this, [] { LaunchModrake(); });
+    connect(Label30, &ActiveLabel::clicked, this, [] { LaunchPrevinta(); });
+    connect(Label16, &ActiveLabel::clicked, this, [this] { LaunchFiller(*Inet1, this); });
+    connect(Label10, &ActiveLabel::clicked, this, [] { ShowLive(); });
+    connect(Label32, &ActiveLabel::clicked, this, [] { ShowLiveC(); });
+    connect(Label24, &ActiveLabel::clicked, this, [] { ShowBBS(); });
+    connect(Label43, &ActiveLabel::clicked, this, [] { ShowWeatherInfoNotice(); });
+    connect(Label94, &ActiveLabel::clicked, this, [] { LaunchBrevanto(); });
+}
+
+void entrance::ShowPage(int page) {
+    for (auto it = Frame1.cbegin(); it != Frame1.cend(); ++it)
+        it.value()->setVisible(it.key() == page);
+}
+
+int entrance::visiblePage() const {
+    for (auto it = Frame1.cbegin(); it != Frame1.cend(); ++it)
+        if (it.value()->isVisibleTo(this))
+            return it.key();
+    return -1;
+}
+
+void entrance::Label1_Click(int index) {
+    const TabInfo tab = FindTab(index);
+    if (tab.action == TabAction::None)
+        return;
+    if (tab.action == TabAction::Close) {
+        Unload();
+        return;
+    }
+    if (!tab.title.isEmpty())
+        Label58->setText(tab.title);
+
+    // A branch that fails keeps what the tab did before it (the page may already be switched).
+    auto branch = [this](const std::function<bool(entrance&)>& work) {
+        if (work && !work(*this))
+            platform::messageBox(kStartError, platform::MsgIcon::Warning);
+    };
+    switch (tab.action) {
+    case TabAction::Page:
+        ShowPage(tab.page);
+        break;
+    case TabAction::Settings:
+        ShowPage(tab.page);
+        // The mirror writes the tray's copy back from now on: take up what others wrote
+        // meanwhile, so that their choice is not undone.
+        if (QLabel* tray = trayNumberLabel())
+            tray->setText(ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, settings::typhoonIni()));
+        Timer9.start();
+        ReloadTyphoonList();
+        break;
+    case TabAction::Ticker:
+        if (LaunchTicklume())
+            WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QStringLiteral("1"), settings::typhoonIni());
+        else
+            platform::messageBox(kStartError, platform::MsgIcon::Warning);
+        break;
+    case TabAction::Streaming:
+        if (!LaunchStream())
+            platform::messageBox(kStartError, platform::MsgIcon::Warning);
+        break;
+    case TabAction::WeatherImages:
+        ShowPage(tab.page);
+        branch(entranceBranches().ShowSavedWeatherImages);
+        break;
+    case TabAction::UpdateCheck:
+        branch(entranceBranches().StartUpdateCheck);
+        ShowPage(tab.page);
+        Label36->setEnabled(false);
+        break;
+    case TabAction::CloudAnimation:
+        ShowPage(tab.page);
+        branch(entranceBranches().PrepareCloudAnimation);
+        break;
+    case TabAction::BugReport:
+        ShowPage(tab.page);
+        branch(entranceBranches().LoadQandA);
+        break;
+    case TabAction::None:
+    case TabAction::Close:
+        break;
+    }
+}
+
+void entrance::Label1_MouseMove(int index) {
+    const TabInfo tab = FindTab(index);
+    if (!tab.hint.isEmpty())
+        StatusBar1->showMessage(tab.hint);
+}
+
+void entrance::Image60_Click() {
+    if (settings::asNumber(ReadIniString(QStringLiteral("Setting"), QStringLiteral("Memory"), 256,
+                                         settings::typhoonIni())) == 1)
+        hide();
+    else
+        Unload();
+}
+
+void entrance::Image65_Click() {
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void entrance::PointArrowAt(QWidget* label) {
+    Label103->move(Label103->x(), label->y());
+}
+
+void entrance::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    common::ApplyRoundedRegion(this);
+}
+
+void entrance::closeEvent(QCloseEvent* event) {
+    // A close from outside (the window manager) is the close picture's.
+    event->ignore();
+    if (!unloaded_)
+        Image60_Click();
+}
+
+bool entrance::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == L3 && event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton)
+            common::StartWindowDrag(this, press);
+        return false;
+    }
+    if (event->type() == QEvent::MouseMove) {
+        for (QFrame* page : std::as_const(Frame1))
+            if (watched == page)
+                HighlightChooser(-1);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void entrance::Unload() {
+    if (unloaded_)
+        return;
+    // A request while the start-up runs waits for its end (the accessor finishes the load).
+    if (loading_) {
+        unloadRequested_ = true;
+        return;
+    }
+    unloaded_ = true;
+    Form_Unload();
+    for (QTimer* timer : {&Timer2, &Timer6, &Timer7, &Timer8, &Timer17, &Timer9, &Timer10})
+        timer->stop();
+    if (instance() == this)
+        instance() = nullptr;
+    hide();
+    deleteLater();
+}
+
+// ---- the accessor ----
+
+entrance* entranceWindow() {
+    if (entrance* loaded = instance())
+        return loaded;
+    auto* window = new entrance;
+    // Registered before the start-up, so that whatever runs while it yields finds this window.
+    instance() = window;
+    window->Form_Load();
+    return window;
+}
+
+entrance* loadedEntrance() {
+    return instance();
+}
+
+bool entranceLoaded() {
+    return !instance().isNull();
+}
+
+void unloadEntrance() {
+    if (entrance* loaded = instance())
+        loaded->Unload();
+}
+
+void setTrayNumberLabel(QLabel* label) {
+    trayLabel() = label;
+}
+
+QLabel* trayNumberLabel() {
+    return trayLabel();
+}
+
+bool EntranceAccess::isLoaded() const {
+    return entranceLoaded();
+}
+
+QWidget* EntranceAccess::window() const {
+    return loadedEntrance();
+}
+
+QWidget* EntranceAccess::show() {
+    entrance* window = entranceWindow();
+    window->show();
+    return window;
+}
+
+void EntranceAccess::showEpp() {
+    if (!entranceLoaded())
+        eppWindow()->show();
+}
+
+void EntranceAccess::showOnlyPage(int page) {
+    entranceWindow()->ShowPage(page);
+}
+
+void EntranceAccess::reloadTyphoonList() {
+    entranceWindow()->ReloadTyphoonList();
+}
+
+} // namespace Ombrix

@@ -1,0 +1,129 @@
+#include "entrance_pictures.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ombrix::pictures {
+namespace {
+
+QPixmap gradient(QSize size, const QColor& from, const QColor& to, bool vertical) {
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    QLinearGradient g(0, 0, vertical ? 0 : size.width(), vertical ? size.height() : 0);
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p.fillRect(pixmap.rect(), g);
+    return pixmap;
+}
+
+// A small spiral, the suite's mark, drawn into `area`.
+void drawSpiral(QPainter& p, const QRectF& area, const QColor& colour) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(colour, std::max(1.0, area.width() / 14));
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    const QPointF c = area.center();
+    for (int arm = 0; arm < 2; ++arm) {
+        QPainterPath path;
+        for (int i = 0; i <= 40; ++i) {
+            const double t = i / 40.0;
+            const double angle = arm * M_PI + t * 2.6 * M_PI;
+            const double r = t * area.width() / 2;
+            const QPointF point(c.x() + r * std::cos(angle), c.y() + r * std::sin(angle));
+            if (i == 0)
+                path.moveTo(point);
+            else
+                path.lineTo(point);
+        }
+        p.drawPath(path);
+    }
+    p.restore();
+}
+
+} // namespace
+
+QPixmap TitleStrip(QSize size) {
+    return gradient(size, QColor(20, 40, 90), QColor(70, 120, 190), false);
+}
+
+QPixmap TabBar(QSize size) {
+    QPixmap pixmap = gradient(size, QColor(40, 80, 150), QColor(15, 35, 80), true);
+    QPainter p(&pixmap);
+    p.setPen(QColor(120, 160, 220));
+    p.drawLine(0, 0, size.width(), 0);
+    return pixmap;
+}
+
+QPixmap LeftBar(QSize size) {
+    QPixmap pixmap = gradient(size, QColor(225, 235, 250), QColor(170, 195, 235), true);
+    QPainter p(&pixmap);
+    p.setPen(QColor(140, 165, 210));
+    p.drawLine(size.width() - 1, 0, size.width() - 1, size.height());
+    return pixmap;
+}
+
+QPixmap ClosePicture(QSize size) {
+    QPixmap pixmap = gradient(size, QColor(200, 70, 60), QColor(140, 30, 25), true);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    const int m = size.width() / 4;
+    p.drawLine(m, m, size.width() - m, size.height() - m);
+    p.drawLine(size.width() - m, m, m, size.height() - m);
+    return pixmap;
+}
+
+QPixmap MinimisePicture(QSize size) {
+    QPixmap pixmap = gradient(size, QColor(90, 130, 200), QColor(40, 70, 140), true);
+    QPainter p(&pixmap);
+    p.setPen(QPen(Qt::white, 2));
+    const int m = size.width() / 4;
+    p.drawLine(m, size.height() - m, size.width() - m, size.height() - m);
+    return pixmap;
+}
+
+QPixmap Header(int timeOfDay, QSize size) {
+    static const QColor skies[4][2] = {
+        {QColor(120, 180, 235), QColor(250, 225, 170)}, // morning
+        {QColor(40, 120, 210), QColor(150, 205, 245)},  // afternoon
+        {QColor(70, 40, 110), QColor(240, 130, 60)},    // evening
+        {QColor(5, 10, 40), QColor(30, 45, 100)},       // night
+    };
+    const int i = std::clamp(timeOfDay, 0, 3);
+    QPixmap pixmap = gradient(size, skies[i][0], skies[i][1], true);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double d = size.height() * 0.8;
+    drawSpiral(p, QRectF(size.width() * 0.06, (size.height() - d) / 2, d, d), QColor(255, 255, 255, 200));
+    if (i == 3) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 220));
+        for (int s = 0; s < 24; ++s)
+            p.drawEllipse(QPointF((s * 97 % size.width()), (s * 37 % std::max(1, size.height()))), 0.8, 0.8);
+    }
+    return pixmap;
+}
+
+QPixmap StagePicture(int stage, QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(size.width() / 3.0, size.height() / 3.0), size.width());
+    g.setColorAt(0, QColor::fromHsv((200 + stage * 20) % 360, 60, 255));
+    g.setColorAt(1, QColor::fromHsv((200 + stage * 20) % 360, 200, 150));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(255, 255, 255, 180), 1));
+    p.drawEllipse(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
+    drawSpiral(p, QRectF(size.width() * 0.25, size.height() * 0.25, size.width() * 0.5, size.height() * 0.5),
+               Qt::white);
+    return pixmap;
+}
+
+} // namespace Ombrix::pictures

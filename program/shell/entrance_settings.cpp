@@ -1,0 +1,491 @@
+// The entrance's settings page: four sub-pages whose controls write their key at once.
+#include "entrance.h"
+
+#include "entrance_logic.h"
+#include "entrance_widgets.h"
+#include "launchers.h"
+#include "skin.h"
+
+#include "common/pictures.h"
+#include "common/settings.h"
+#include "common/sites.h"
+#include "common/windows.h"
+#include "platform/filedialog.h"
+#include "platform/filenames.h"
+#include "platform/folders.h"
+#include "platform/messagebox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace Ombrix {
+
+using common::twipsToPixels;
+
+namespace {
+
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+void write(const char* section, const char* key, const QString& value) {
+    WriteIniString(QString::fromLatin1(section), QString::fromLatin1(key), value, settings::typhoonIni());
+}
+
+QString flag(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QLabel* caption(const QString& text, QWidget* parent, int left, int top, int width, int height = 240) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    place(label, left, top, width, height);
+    return label;
+}
+
+ActiveLabel* button(const QString& text, QWidget* parent, int left, int top, int width) {
+    auto* label = new ActiveLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("ActiveLabel { color: #1b3f8b; text-decoration: underline; }"
+                                        "ActiveLabel:disabled { color: grey; }"));
+    label->setCursor(Qt::PointingHandCursor);
+    place(label, left, top, width, 270);
+    return label;
+}
+
+// The sub-pages: chooser label, its top, the English label, its final top, the title.
+struct SubPage {
+    const char* chooser;
+    int chooserTop;
+    const char* english;
+    int finalTop;
+    const char* title;
+};
+constexpr SubPage kSubPages[] = {
+    {"画像取得", 2400, "Get picture!", 2640, "Get Picture!"},
+    {"台風情報", 3480, "Typhoon info", 3720, "Typhoon Information"},
+    {"画面効果", 4560, "Screen effect", 4800, "Screen Effect"},
+    {"システム", 5520, "System", 5760, "System and Other"},
+};
+constexpr int kSlideStep = 10;
+
+const QColor kChooserIdle(128, 128, 255);
+const QColor kChooserHover(0, 0, 255);
+
+} // namespace
+
+void entrance::buildSettingsPage(QFrame* page) {
+    Label48 = new QLabel(QStringLiteral("Get Picture!"), page);
+    Label48->setTextFormat(Qt::PlainText);
+    Label48->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: #1b3f8b;"));
+    place(Label48, 1800, 240, 6000, 600);
+
+    std::array<ActiveLabel**, 4> choosers = {&Label72, &Label77, &Label80, &Label53};
+    std::array<QLabel**, 4> english = {&Label81, &Label82, &Label83, &Label51};
+    std::array<QTimer*, 4> slides = {&Timer6, &Timer7, &Timer8, &Timer17};
+    for (int k = 0; k < 4; ++k) {
+        auto* chooser = new ActiveLabel(QString::fromUtf8(kSubPages[k].chooser), page);
+        place(chooser, 240, kSubPages[k].chooserTop, 1320, 270);
+        chooser->setCursor(Qt::PointingHandCursor);
+        connect(chooser, &ActiveLabel::clicked, this, [this, k] { ChooseSubPage(k); });
+        connect(chooser, &ActiveLabel::mouseMoved, this, [this, k] { HighlightChooser(k); });
+        *choosers[size_t(k)] = chooser;
+
+        auto* label = new QLabel(QString::fromUtf8(kSubPages[k].english), page);
+        label->setTextFormat(Qt::PlainText);
+        label->setStyleSheet(QStringLiteral("color: #8080ff; font-style: italic; font-size: 10px;"));
+        place(label, 360, kSubPages[k].finalTop, 1320, 240);
+        label->setVisible(k == 0);
+        englishTops_[size_t(k)] = kSubPages[k].finalTop;
+        *english[size_t(k)] = label;
+
+        slides[size_t(k)]->setInterval(10);
+        connect(slides[size_t(k)], &QTimer::timeout, this, [this, k] { SlideTimer_Timer(k); });
+
+        auto* sub = new QFrame(page);
+        place(sub, 1800, 1080, 7100, 7200);
+        sub->setVisible(k == 0);
+        Frame4[size_t(k)] = sub;
+    }
+    HighlightChooser(-1);
+
+    buildWallpaperSubPage(Frame4[0]);
+    buildTyphoonSubPage(Frame4[1]);
+    buildEffectSubPage(Frame4[2]);
+    buildSystemSubPage(Frame4[3]);
+}
+
+void entrance::buildWallpaperSubPage(QFrame* sub) {
+    caption(QStringLiteral("更新間隔と表示する画像"), sub, 0, 0, 6000)->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    Check6 = new QCheckBox(QStringLiteral("壁紙を変えない(&N)"), sub);
+    place(Check6, 240, 360, 4000, 270);
+    connect(Check6, &QCheckBox::toggled, this, &entrance::Check6_Click);
+
+    Frame2 = new QFrame(sub);
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    place(Frame2, 240, 720, 3000, 540);
+    Option1 = new QRadioButton(QStringLiteral("1時間目"), Frame2);
+    place(Option1, 120, 120, 1320, 270);
+    Option2 = new QRadioButton(QStringLiteral("3時間目"), Frame2);
+    place(Option2, 1560, 120, 1320, 270);
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) Option2_Click(); });
+
+    Frame3 = new QFrame(sub);
+    Frame3->setFrameShape(QFrame::StyledPanel);
+    place(Frame3, 3480, 720, 3000, 540);
+    Option3 = new QRadioButton(QStringLiteral("進路情報"), Frame3);
+    place(Option3, 120, 120, 1320, 270);
+    Option4 = new QRadioButton(QStringLiteral("雲画像"), Frame3);
+    place(Option4, 1560, 120, 1320, 270);
+    connect(Option3, &QRadioButton::toggled, this, [this](bool on) { if (on) Option3_Click(); });
+    connect(Option4, &QRadioButton::toggled, this, [this](bool on) { if (on) Option4_Click(); });
+
+    caption(QStringLiteral("雲画像の取得元 アドレス入力には最後の拡張子まで入れて下さい"), sub, 240, 1440, 6600);
+    Text9 = new QLineEdit(sub);
+    place(Text9, 240, 1740, 5160, 315);
+    Text9->setEnabled(false);
+    Label84 = button(QStringLiteral("保存する"), sub, 5520, 1770, 720);
+    Label29 = button(QStringLiteral("リセット"), sub, 6300, 1770, 720);
+    connect(Label84, &ActiveLabel::clicked, this, &entrance::Label84_Click);
+    connect(Label29, &ActiveLabel::clicked, this, &entrance::Label29_Click);
+    Label40 = button(QStringLiteral("テスト 実際に表示される雲画像"), sub, 240, 2220, 4000);
+    connect(Label40, &ActiveLabel::clicked, this, &entrance::Label40_Click);
+    Image32 = new QLabel(sub);
+    Image32->setFrameShape(QFrame::Box);
+    Image32->setScaledContents(true);
+    place(Image32, 240, 2580, 3600, 2700);
+
+    Check1 = new QCheckBox(QStringLiteral("雲画像を収集する(&C)"), sub);
+    Check1->setToolTip(
+        QStringLiteral("IEのプロパティで全般タブの設定のページを表示するごとに確認するにチェックを入れる事を推奨します"));
+    place(Check1, 240, 5460, 4000, 270);
+    connect(Check1, &QCheckBox::toggled, this, &entrance::Check1_Click);
+    Command4 = new QPushButton(QStringLiteral("集めた雲画像を消去する"), sub);
+    place(Command4, 240, 5880, 3000, 375);
+    connect(Command4, &QPushButton::clicked, this, &entrance::Command4_Click);
+
+    Label12 = new QLabel(sub);
+    Label12->hide();
+    Label13 = new QLabel(sub);
+    Label13->hide();
+}
+
+void entrance::buildTyphoonSubPage(QFrame* sub) {
+    caption(QStringLiteral("台風の選択"), sub, 240, 240, 3000);
+    Combo1 = new QComboBox(sub);
+    place(Combo1, 240, 540, 3600, 315);
+    Combo1->addItem(QStringLiteral("台風16号"));
+    Combo1->setCurrentIndex(-1);
+    connect(Combo1, &QComboBox::activated, this, &entrance::Combo1_Click);
+    Command3 = button(QStringLiteral("再読み込み"), sub, 4080, 570, 1200);
+    connect(Command3, &ActiveLabel::clicked, this, &entrance::Command3_Click);
+    L2 = button(QStringLiteral("台風情報を見る"), sub, 240, 1080, 2400);
+    connect(L2, &ActiveLabel::clicked, this, &entrance::L2_Click);
+    Command2 = button(QStringLiteral("台風の自動検出"), sub, 240, 1440, 2400);
+    connect(Command2, &ActiveLabel::clicked, this, [this] { LaunchPresaro([this] { Timer9.stop(); }); });
+    Label59 = button(QStringLiteral("これまでの台風"), sub, 240, 1800, 2400);
+    Label59->hide();
+    connect(Label59, &ActiveLabel::clicked, this, [] { LaunchAnnalor(); });
+    Label61 = new QLabel(sub);
+    Label61->hide();
+
+    Check7 = new QCheckBox(QStringLiteral("台風情報をクリップボードに貼り付ける"), sub);
+    place(Check7, 240, 2280, 5400, 270);
+    connect(Check7, &QCheckBox::toggled, this, &entrance::Check7_Click);
+}
+
+void entrance::buildEffectSubPage(QFrame* sub) {
+    Label96 = button(QStringLiteral("デザイン変更"), sub, 240, 240, 2000);
+    Label96->setToolTip(QStringLiteral("電光掲示板に表示されます"));
+    connect(Label96, &ActiveLabel::clicked, this, &entrance::Label96_Click);
+    Check8 = new QCheckBox(QStringLiteral("テーマを有効にする"), sub);
+    place(Check8, 240, 600, 4000, 270);
+    connect(Check8, &QCheckBox::toggled, this, &entrance::Check8_Click);
+
+    Check3 = new QCheckBox(QStringLiteral("半透明(&T)"), sub);
+    place(Check3, 240, 1080, 3000, 270);
+    connect(Check3, &QCheckBox::toggled, this, &entrance::Check3_Click);
+    HScroll1 = new QScrollBar(Qt::Horizontal, sub);
+    place(HScroll1, 240, 1440, 4200, 255);
+    HScroll1->setRange(0, 255);
+    HScroll1->setSingleStep(10);
+    HScroll1->setPageStep(20);
+    HScroll1->setValue(150);
+    HScroll1->setEnabled(false);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &entrance::HScroll1_Change);
+
+    Option5 = new QRadioButton(QStringLiteral("効果なし"), sub);
+    place(Option5, 240, 2040, 4000, 270);
+    Option6 = new QRadioButton(QStringLiteral("フェードイン && フェードアウト"), sub);
+    place(Option6, 240, 2400, 4000, 270);
+    Option7 = new QRadioButton(QStringLiteral("ズームイン && ズームアウト"), sub);
+    place(Option7, 240, 2760, 4000, 270);
+    Option7->setChecked(true);
+    connect(Option5, &QRadioButton::toggled, this, [this](bool on) { if (on) Option5_Click(); });
+    connect(Option6, &QRadioButton::toggled, this, [this](bool on) { if (on) Option6_Click(); });
+    connect(Option7, &QRadioButton::toggled, this, [this](bool on) { if (on) Option7_Click(); });
+}
+
+void entrance::buildSystemSubPage(QFrame* sub) {
+    caption(QStringLiteral("システムとその他の設定"), sub, 0, 0, 6000)->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    Check4 = new QCheckBox(QStringLiteral("メモリに残して高速起動"), sub);
+    place(Check4, 240, 360, 5000, 270);
+    connect(Check4, &QCheckBox::toggled, this, &entrance::Check4_Click);
+    caption(QStringLiteral("エントランスの起動時間を減らす事ができます その代わりメモリの使用領域は開放されません"), sub, 480,
+            660, 6400, 480);
+    Check12 = new QCheckBox(QStringLiteral("Galewickに台風と関連の無いニュースも表示する"), sub);
+    place(Check12, 240, 1260, 6400, 270);
+    connect(Check12, &QCheckBox::toggled, this, &entrance::Check12_Click);
+    Check13 = new QCheckBox(QStringLiteral("GalewickのBGMを変える"), sub);
+    place(Check13, 240, 1620, 5000, 270);
+    connect(Check13, &QCheckBox::toggled, this, &entrance::Check13_Click);
+    caption(QStringLiteral("ディレクトリの音楽一覧"), sub, 240, 1980, 4000);
+    File1 = new QListWidget(sub);
+    place(File1, 240, 2280, 4200, 1800);
+    connect(File1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item)
+            File1_Click();
+    });
+    Text1 = new QLineEdit(sub);
+    place(Text1, 240, 4200, 5400, 315);
+    connect(Text1, &QLineEdit::textChanged, this, &entrance::Text1_Change);
+    Label106 = button(QStringLiteral("参照"), sub, 5760, 4230, 600);
+    connect(Label106, &ActiveLabel::clicked, this, &entrance::Label106_Click);
+}
+
+// ---- sub-pages ----
+
+void entrance::ChooseSubPage(int index) {
+    std::array<QLabel*, 4> english = {Label81, Label82, Label83, Label51};
+    std::array<QTimer*, 4> slides = {&Timer6, &Timer7, &Timer8, &Timer17};
+    for (int k = 0; k < 4; ++k)
+        Frame4[size_t(k)]->setVisible(k == index);
+    englishTops_[size_t(index)] = kSubPages[index].chooserTop;
+    english[size_t(index)]->move(english[size_t(index)]->x(), twipsToPixels(englishTops_[size_t(index)]));
+    english[size_t(index)]->show();
+    slides[size_t(index)]->start();
+    Label48->setText(QString::fromUtf8(kSubPages[index].title));
+    for (int k = 0; k < 4; ++k)
+        if (k != index)
+            english[size_t(k)]->hide();
+}
+
+void entrance::SlideTimer_Timer(int index) {
+    std::array<QLabel*, 4> english = {Label81, Label82, Label83, Label51};
+    std::array<QTimer*, 4> slides = {&Timer6, &Timer7, &Timer8, &Timer17};
+    int& top = englishTops_[size_t(index)];
+    if (top >= kSubPages[index].finalTop) {
+        slides[size_t(index)]->stop();
+        return;
+    }
+    top += kSlideStep;
+    english[size_t(index)]->move(english[size_t(index)]->x(), twipsToPixels(top));
+}
+
+int entrance::englishLabelTop(int index) const {
+    return englishTops_[size_t(index)];
+}
+
+void entrance::HighlightChooser(int index) {
+    std::array<ActiveLabel*, 4> choosers = {Label72, Label77, Label80, Label53};
+    for (int k = 0; k < 4; ++k) {
+        const QColor colour = k == index ? kChooserHover : kChooserIdle;
+        choosers[size_t(k)]->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()));
+    }
+}
+
+void entrance::Timer2_Timer() {
+    Label84->setEnabled(!Text9->text().isEmpty());
+}
+
+// ---- sub-page 0: wallpaper ----
+
+void entrance::Check6_Click() {
+    write("Update", "Get", flag(Check6->isChecked()));
+    for (QRadioButton* option : {Option1, Option2, Option3, Option4})
+        option->setEnabled(!Check6->isChecked());
+}
+
+void entrance::Option1_Click() {
+    write("Update", "Time", QStringLiteral("1"));
+}
+
+void entrance::Option2_Click() {
+    write("Update", "Time", QStringLiteral("3"));
+}
+
+void entrance::Option3_Click() {
+    write("image", "data", QStringLiteral("1"));
+    Text9->setEnabled(false);
+}
+
+void entrance::Option4_Click() {
+    write("image", "data", QStringLiteral("2"));
+    Text9->setEnabled(true);
+}
+
+void entrance::Label84_Click() {
+    const QString address = Text9->text();
+    switch (CheckCloudAddress(address)) {
+    case CloudAddressCheck::RefusedPng:
+        platform::messageBox(QStringLiteral("申し訳ございません、PNG形式はサポートされません"),
+                             platform::MsgIcon::Information);
+        break;
+    case CloudAddressCheck::Save:
+        write("image", "URL", address);
+        break;
+    case CloudAddressCheck::Invalid:
+        platform::messageBox(QStringLiteral("不正なURLです"), platform::MsgIcon::Warning);
+        break;
+    }
+}
+
+void entrance::Label29_Click() {
+    write("image", "URL", QString());
+    Text9->clear();
+}
+
+void entrance::Label40_Click() {
+    QString source;
+    if (Option3->isChecked())
+        source = common::sites::url(common::sites::Role::WeatherImage, QStringLiteral("cww/image/typh_a.jpg"));
+    else if (Option4->isChecked())
+        source = Text9->text().isEmpty()
+                     ? common::sites::url(common::sites::Role::UniversitySatellite, QStringLiteral("SE/00Latest.jpg"))
+                     : Text9->text();
+    else
+        return;
+    Image32->setPixmap(QPixmap::fromImage(common::LoadPictureUrl(source)));
+}
+
+void entrance::Check1_Click() {
+    write("Picture", "Data", flag(Check1->isChecked()));
+}
+
+void entrance::Command4_Click() {
+    QDir gms(platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\GMS"))));
+    for (const QString& name : gms.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        gms.remove(name);
+    write("Picture", "Count", QStringLiteral("0"));
+}
+
+// ---- sub-page 1: typhoon information ----
+
+void entrance::Check7_Click() {
+    write("Data", "Clip", flag(Check7->isChecked()));
+}
+
+// ---- sub-page 2: screen effect ----
+
+void entrance::Label96_Click() {
+    ShowSkin(this);
+}
+
+void entrance::Check8_Click() {
+    if (!Check8->isChecked()) {
+        write("Setting", "UseSkin", QStringLiteral("0"));
+        return;
+    }
+    write("Setting", "UseSkin", QStringLiteral("1"));
+    if (ReadIniString(QStringLiteral("Setting"), QStringLiteral("Skin"), 256, settings::typhoonIni()).isEmpty())
+        write("Setting", "Skin", platform::inProgramFolder(QStringLiteral("\\Skin\\台風19号.tme")));
+}
+
+void entrance::Check3_Click() {
+    if (Check3->isChecked()) {
+        applyOpacity(HScroll1->value());
+        // With the fade effect the next paint fades the window in again.
+        firstPaintDone = false;
+        applyOpacity(HScroll1->value());
+        HScroll1->setEnabled(true);
+        update();
+    } else {
+        applyOpacity(255);
+        HScroll1->setEnabled(false);
+    }
+}
+
+void entrance::HScroll1_Change() {
+    if (Check3->isChecked())
+        applyOpacity(HScroll1->value());
+    write("Setting", "T", QString::number(HScroll1->value()));
+}
+
+void entrance::Option5_Click() {
+    write("Setting", "Effect", QStringLiteral("0"));
+    effectMode = 0;
+}
+
+void entrance::Option6_Click() {
+    write("Setting", "Effect", QStringLiteral("1"));
+    effectMode = 1;
+}
+
+void entrance::Option7_Click() {
+    write("Setting", "Effect", QStringLiteral("2"));
+    effectMode = 2;
+}
+
+// ---- sub-page 3: system ----
+
+void entrance::Check4_Click() {
+    write("Setting", "Memory", flag(Check4->isChecked()));
+}
+
+void entrance::Check12_Click() {
+    write("Setting", "Filler", flag(Check12->isChecked()));
+}
+
+void entrance::Check13_Click() {
+    const bool on = Check13->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{Label106, Text1, File1})
+        w->setEnabled(on);
+    write("Setting", "FBGME", flag(on));
+}
+
+void entrance::setFile1Path(const QString& folder) {
+    file1Path_ = folder;
+    const QSignalBlocker quiet(File1);
+    File1->clear();
+    const QStringList patterns = {QStringLiteral("*.wav"), QStringLiteral("*.mp3"), QStringLiteral("*.mid"),
+                                  QStringLiteral("*.wmv")};
+    File1->addItems(QDir(folder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void entrance::File1_Click() {
+    QListWidgetItem* item = File1->currentItem();
+    if (!item)
+        return;
+    Text1->setText(platform::appendName(file1Path_, QStringLiteral("\\") + item->text()));
+    write("Setting", "FBGM", Text1->text());
+}
+
+void entrance::Text1_Change() {
+    write("Setting", "FBGM", Text1->text());
+}
+
+void entrance::Label106_Click() {
+    const std::optional<QString> chosen =
+        platform::getOpenFileName(this, QStringLiteral("音楽ファイル (*.mp3;*.wav;*.mid)|*.mp3;*.wav;*.mid|"));
+    // A cancelled dialog keeps the path and the key as they are.
+    if (!chosen)
+        return;
+    Text1->setText(*chosen);
+    write("Setting", "FBGM", Text1->text());
+}
+
+// ---- main face ----
+
+void entrance::Check10_Click() {
+    write("Setting", "Tr", flag(Check10->isChecked()));
+}
+
+} // namespace Ombrix

@@ -1,0 +1,405 @@
+// The entrance's staged start-up behind the splash epp, and its open and close effects.
+#include "entrance.h"
+
+#include "entrance_logic.h"
+#include "entrance_pictures.h"
+#include "entrance_widgets.h"
+#include "epp.h"
+#include "theme.h"
+#include "typhoon_choice.h"
+
+#include "common/pictures.h"
+#include "common/settings.h"
+#include "common/windows.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/filenames.h"
+#include "platform/folders.h"
+#include "platform/versioninfo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace Ombrix {
+
+using common::twipsToPixels;
+
+namespace {
+
+QString setting(const char* section, const char* key, int size = 256) {
+    return ReadIniString(QString::fromLatin1(section), QString::fromLatin1(key), size, settings::typhoonIni());
+}
+
+void yieldToEvents() {
+    QCoreApplication::processEvents();
+}
+
+// The splash's column of stage pictures: the running stage stands one line (240 twips) lower.
+class StageColumn : public QWidget {
+public:
+    explicit StageColumn(QWidget* splash) : QWidget(splash) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, splash->width(), twipsToPixels(5400));
+        const QList<StartupStage>& stages = StartupStages();
+        for (int i = 0; i < stages.size(); ++i) {
+            auto* picture = new QLabel(this);
+            picture->setPixmap(pictures::StagePicture(i, QSize(twipsToPixels(240), twipsToPixels(240))));
+            auto* caption = new QLabel(QString::fromUtf8(stages[i].caption), this);
+            caption->setTextFormat(Qt::PlainText);
+            caption->setStyleSheet(QStringLiteral("color: white;"));
+            pairs_.append(qMakePair(picture, caption));
+            // The first stage runs at once, so its pair starts lowered.
+            setTop(i, 360 + i * 480 + (i == 0 ? 240 : 0));
+        }
+        show();
+    }
+
+    void begin(int stage) {
+        if (stage <= 0 || stage >= pairs_.size())
+            return;
+        setTop(stage - 1, top(stage - 1) - 240);
+        setTop(stage, top(stage) + 240);
+    }
+
+private:
+    int top(int i) const { return tops_.value(i); }
+    void setTop(int i, int twips) {
+        tops_[i] = twips;
+        pairs_[i].first->setGeometry(twipsToPixels(240), twipsToPixels(twips), twipsToPixels(240), twipsToPixels(240));
+        pairs_[i].second->setGeometry(twipsToPixels(600), twipsToPixels(twips), twipsToPixels(3000), twipsToPixels(240));
+    }
+
+    QList<QPair<QLabel*, QLabel*>> pairs_;
+    QMap<int, int> tops_;
+};
+
+} // namespace
+
+void entrance::Form_Load() {
+    if (loading_ || started_)
+        return;
+    loading_ = true;
+    started_ = true;
+    epp* splash = eppWindow();
+    eppStages_ = new StageColumn(splash);
+    Timer9.start();
+
+    // Prologue.
+    Combo2->clear();
+    const QString url = setting("image", "URL");
+    if (!url.isEmpty())
+        Text9->setText(url);
+    for (int i = 1; i <= 8; ++i) {
+        auto* copy = new QLabel(Label100[0]->text(), Label100[0]->parentWidget());
+        copy->setTextFormat(Qt::PlainText);
+        copy->setGeometry(Label100[i - 1]->geometry().translated(0, twipsToPixels(240)));
+        copy->show();
+        Label100.append(copy);
+    }
+    ShwFollowsAnimation = false;
+    LoadImageCancelled = false;
+    blendCounter = 0;
+    setFile1Path(platform::programFolder());
+
+    stageHeader();
+    stageWeather();
+    stageTyphoonList();
+    stageSystem();
+    stageInterface();
+    stageSettings();
+    stageComponents();
+    stageTheme();
+    if (!finalSteps())
+        errorEnding();
+    unloadEpp();
+
+    loading_ = false;
+    if (unloadRequested_)
+        Unload();
+}
+
+void entrance::splashStatus(const QString& status) {
+    splashStatus_ = status;
+    if (eppLoaded()) {
+        eppWindow()->Label3->setText(status);
+        if (eppWindow()->isVisible())
+            eppWindow()->Label3->repaint();
+    }
+    Q_EMIT splashChanged(splashStatus_, splashProgress_);
+}
+
+void entrance::splashProgress(int value) {
+    splashProgress_ = value;
+    if (eppLoaded()) {
+        eppWindow()->ProgressBar1->setValue(value);
+        if (eppWindow()->isVisible())
+            eppWindow()->ProgressBar1->repaint();
+    }
+    Q_EMIT splashChanged(splashStatus_, splashProgress_);
+}
+
+void entrance::beginStage(int stage) {
+    if (auto* column = static_cast<StageColumn*>(eppStages_.data()))
+        column->begin(stage);
+    const StartupStage& s = StartupStages().at(stage);
+    splashStatus(QString::fromUtf8(s.status));
+    platform::pause(500);
+    splashProgress(s.progress);
+}
+
+QLabel* entrance::frontHeaderPicture() const {
+    QLabel* front = nullptr;
+    qsizetype frontIndex = -1;
+    for (QLabel* header : headerPictures) {
+        const qsizetype index = children().indexOf(header);
+        if (index > frontIndex) {
+            frontIndex = index;
+            front = header;
+        }
+    }
+    return front;
+}
+
+void entrance::stageHeader() {
+    beginStage(0);
+    const int front = HeaderPictureForHour(platform::clock().now().time().hour());
+    for (int i = 0; i < 4; ++i)
+        if (i != front)
+            headerPictures[size_t(i)]->lower();
+    headerPictures[size_t(front)]->raise();
+    // The caption and the tabs stand on the header.
+    Label39->raise();
+}
+
+void entrance::stageWeather() {
+    beginStage(1);
+    WeatherFileNames = Ombrix::WeatherFileNames();
+    switch (CheckSavedWeatherImageFiles(platform::inProgramFolder(QStringLiteral("\\weather")), yieldToEvents)) {
+    case SavedImages::EmptyFile:
+        Label38->setText(QStringLiteral("画像が不正です"));
+        break;
+    case SavedImages::Complete:
+        splashStatus(QStringLiteral("気象画像の取り込みを初期化しています..."));
+        platform::pause(500);
+        splashProgress(20);
+        WeatherTilesLoaded = false;
+        break;
+    case SavedImages::Incomplete:
+        break;
+    }
+}
+
+void entrance::stageTyphoonList() {
+    beginStage(2);
+    Label65->setText(platform::clock().now().date().toString(QStringLiteral("yyyy年MM月dd日")));
+    bool shown = false;
+    if (platform::files::presentExact(platform::programFolder(), kTyphoonListFile)) {
+        QFile file(platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\") + kTyphoonListFile)));
+        if (file.open(QIODevice::ReadOnly)) {
+            QString text = platform::codepage::fromCp932(file.readAll());
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            Label69->setText(text);
+            splashStatus(QStringLiteral("台風リストをフォーマットしています..."));
+            platform::pause(500);
+            splashProgress(40);
+            Label69->setText(Label69->text().remove(QStringLiteral("　第")));
+            shown = true;
+        }
+    }
+    if (!shown)
+        Label69->setText(QStringLiteral("エラーが発生しました"));
+
+    const int left = common::pixelsToTwips(Image1->width()) + 100;
+    for (QFrame* page : std::as_const(Frame1))
+        page->setGeometry(twipsToPixels(left), twipsToPixels(1450), twipsToPixels(kWidth - 1800),
+                          height() - twipsToPixels(1750));
+}
+
+void entrance::stageSystem() {
+    beginStage(3);
+    const bool translucency = VersionAtLeast(systemVersion ? systemVersion() : QString(), kTranslucencyMinimumVersion);
+    Check3->setEnabled(translucency);
+    Option6->setEnabled(translucency);
+    if (const std::optional<platform::VersionRecord> own = platform::readVersionRecord(ownProgramFile))
+        Label5->setText(MainVersionLabel(*own));
+}
+
+void entrance::stageInterface() {
+    beginStage(4);
+    for (int k : kPages) {
+        if (k == 0)
+            continue;
+        Frame1.value(k)->hide();
+        yieldToEvents();
+    }
+    platform::pause(500);
+    splashProgress(70);
+    ListCloudFrames();
+    Check6->setChecked(settings::readsAsOne(setting("Update", "Get")));
+}
+
+void entrance::stageSettings() {
+    beginStage(5);
+    Check7->setChecked(settings::readsAsOne(setting("Data", "Clip")));
+    HScroll1->setValue(SliderValueForSetting(setting("Setting", "T")));
+    Label12->setText(setting("Update", "Time"));
+    if (Label12->text() == QLatin1String("3"))
+        Option2->setChecked(true);
+    if (Label12->text() == QLatin1String("1"))
+        Option1->setChecked(true);
+    Check4->setChecked(settings::readsAsOne(setting("Setting", "Memory")));
+    Label13->setText(setting("image", "data"));
+    Check12->setChecked(settings::readsAsOne(setting("Setting", "Filler")));
+    if (Label13->text() == QLatin1String("1"))
+        Option3->setChecked(true);
+    if (Label13->text() == QLatin1String("2"))
+        Option4->setChecked(true);
+}
+
+void entrance::stageComponents() {
+    if (auto* column = static_cast<StageColumn*>(eppStages_.data()))
+        column->begin(6);
+    splashProgress(StartupStages().at(6).progress);
+    List5.clear();
+    for (int i = 0; i < List4.size(); ++i) {
+        splashStatus(QString::fromUtf8(StartupStages().at(6).status));
+        platform::pause(500);
+        // One slot per component, so that List5's readers pair versions with components.
+        const QString version = ComponentVersion(platform::inProgramFolder(QStringLiteral("\\") + List4[i]));
+        List5.append(version);
+        Label100[i]->setText(ComponentLabel(List6.value(i), version));
+    }
+}
+
+void entrance::stageTheme() {
+    beginStage(7);
+    ThemeTargets targets;
+    auto into = [](QLabel* label) {
+        return [label](const QImage& image) { label->setPixmap(QPixmap::fromImage(image)); };
+    };
+    targets.titleStrip = into(L3);
+    targets.leftBar = into(Image22);
+    targets.tabBar = into(Image62);
+    targets.closePicture = into(Image60);
+    targets.minimisePicture = into(Image65);
+    const ThemeOutcome outcome = ApplyTheme(targets, [this](const QString& status) { splashStatus(status); });
+    Label21->setText(outcome.scriptStatus);
+    Check8->setChecked(outcome.themeOn);
+}
+
+bool entrance::finalSteps() {
+    // Each step runs on its own: a failure is remembered for the error ending, and the steps
+    // after it still take up their settings.
+    bool ok = true;
+    if (!TyphoonNumberValue(setting("Typhoon", "Number")))
+        ok = false;
+    Check1->setChecked(settings::readsAsOne(setting("Picture", "Data")));
+    if (settings::readsAsOne(setting("Setting", "FBGME"))) {
+        for (QWidget* w : std::initializer_list<QWidget*>{Label106, Text1, File1})
+            w->setEnabled(true);
+        Check13->setChecked(true);
+        Text1->setText(setting("Setting", "FBGM", 1000));
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{Label106, Text1, File1})
+            w->setEnabled(false);
+        Check13->setChecked(false);
+    }
+    Check10->setChecked(settings::isExactlyOne(setting("Setting", "Tr")));
+    if (ok && !SelectCurrentTyphoon())
+        ok = false;
+    if (settings::readsAsOne(setting("Setting", "Defrag")))
+        ok = false;
+
+    effectMode = WholeNumberOr(setting("Setting", "Effect"), 0);
+    switch (effectMode) {
+    case 0:
+        Option5->setChecked(true);
+        break;
+    case 1:
+        applyOpacity(HScroll1->value());
+        Option6->setChecked(true);
+        firstPaintDone = false;
+        break;
+    case 2:
+        Option7->setChecked(true);
+        splashStatus(QStringLiteral("完了"));
+        // The zoom opens from the centre of the screen.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        break;
+    default:
+        break;
+    }
+    return ok;
+}
+
+void entrance::errorEnding() {
+    splashProgress(100);
+    splashStatus(QStringLiteral("エラーを処理中です..."));
+    platform::pause(500);
+    if (Combo1->count() > 0)
+        Combo1->setCurrentIndex(0);
+}
+
+void entrance::ListCloudFrames() {
+    QDir gms(platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\GMS"))));
+    const QStringList frames = gms.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    for (const QString& frame : frames) {
+        yieldToEvents();
+        List2.append(common::StripExtension(frame));
+    }
+}
+
+void entrance::applyOpacity(int value) {
+    opacity_ = std::clamp(value, 0, 255);
+    setWindowOpacity(opacity_ / 255.0);
+}
+
+void entrance::fade(int from, int to) {
+    for (int value : FadeSteps(from, to)) {
+        applyOpacity(value);
+        platform::pause(10);
+    }
+}
+
+void entrance::Form_Paint() {
+    effectMode = WholeNumberOr(setting("Setting", "Effect"), 0);
+    if (effectMode != 1 || firstPaintDone)
+        return;
+    firstPaintDone = true;
+    // The fade ends at the opacity the slider asks for.
+    fade(0, HScroll1->value());
+}
+
+void entrance::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // Only a pending fade needs the open effect; it runs after the paint, not inside it.
+    if (firstPaintDone || paintQueued_ || loading_)
+        return;
+    paintQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        paintQueued_ = false;
+        Form_Paint();
+    });
+}
+
+void entrance::Form_Unload() {
+    if (QLabel* tray = trayNumberLabel())
+        tray->setText(setting("Typhoon", "Number"));
+    // The zoom into the tray (effect 2) has no counterpart on this desktop.
+    if (effectMode == 1)
+        fade(opacity_, 0);
+}
+
+} // namespace Ombrix

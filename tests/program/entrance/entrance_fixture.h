@@ -1,0 +1,89 @@
+#pragma once
+// A program folder, registry and clock of the test's own, recorded message boxes and file
+// dialogs, a label standing for the tray window's copy of the typhoon number, and an entrance
+// whose start-up the test watches.
+
+#include "program/shell/entrance.h"
+#include "program/shell/entrance_widgets.h"
+#include "program/shell/epp.h"
+
+#include "common/settings.h"
+#include "common/windows.h"
+#include "platform/codepage.h"
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+#include "tests/support/scoped_clock.h"
+#include "tests/support/temp_program_folder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace entrance_testing {
+
+class EntranceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        clock.set(QDateTime(QDate(2003, 8, 1), QTime(12, 0, 0)));
+        Ombrix::setTrayNumberLabel(&trayNumber);
+    }
+
+    void TearDown() override {
+        delete window.data();
+        Ombrix::unloadEntrance();
+        Ombrix::unloadEpp();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->property("standIn").toBool())
+                w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Ombrix::setTrayNumberLabel(nullptr);
+    }
+
+    // A new entrance after its start-up, the splash's settings recorded as "status|progress".
+    Ombrix::entrance* load(const QString& systemVersion = QStringLiteral("6.1.0")) {
+        window = new Ombrix::entrance;
+        window->systemVersion = [systemVersion] { return systemVersion; };
+        QObject::connect(window, &Ombrix::entrance::splashChanged, window, [this](const QString& status, int progress) {
+            splash.append(status + QLatin1Char('|') + QString::number(progress));
+        });
+        window->Form_Load();
+        return window;
+    }
+
+    void set(const QString& section, const QString& key, const QString& value) {
+        ASSERT_EQ(WriteIniString(section, key, value, settings::typhoonIni()), QStringLiteral("1"));
+    }
+    QString get(const QString& section, const QString& key) const {
+        return ReadIniString(section, key, 1000, settings::typhoonIni());
+    }
+
+    QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
+
+    void writeFile(const QString& relative, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        ASSERT_TRUE(testing_support::writeBytes(path(relative), bytes));
+    }
+
+    // Lines in CP932, each ended by CR LF.
+    void writeLines(const QString& relative, const QStringList& lines) {
+        QByteArray bytes;
+        for (const QString& line : lines)
+            bytes += platform::codepage::toCp932(line).value() + "\r\n";
+        writeFile(relative, bytes);
+    }
+
+    testing_support::TempProgramFolder folder;
+    testing_support::ScopedManualClock clock;
+    platform::ScopedMessageRecorder messages;
+    platform::ScopedFileDialog dialogs;
+    QLabel trayNumber;
+    QPointer<Ombrix::entrance> window;
+    QStringList splash;
+};
+
+} // namespace entrance_testing

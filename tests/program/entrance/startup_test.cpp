@@ -1,0 +1,243 @@
+// The staged start-up: what the splash shows, what each stage prepares, the error ending, the
+// one accessor, and the open and close effects.
+#include "entrance_fixture.h"
+
+#include "program/shell/entrance_logic.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+using namespace Ombrix;
+using entrance_testing::EntranceTest;
+
+namespace {
+
+QString step(const char* status, int progress) {
+    return QString::fromUtf8(status) + QLatin1Char('|') + QString::number(progress);
+}
+
+// The splash as every start-up shows it, from the first stage to the end of the theme stage;
+// `weatherComplete` and `listPresent` add the conditional statuses.
+QStringList stagesShown(bool weatherComplete, bool listPresent) {
+    QStringList s = {step("初期化中です...", 0), step("初期化中です...", 10), step("気象画像を調べています...", 10),
+                     step("気象画像を調べています...", 20)};
+    if (weatherComplete)
+        s << step("気象画像の取り込みを初期化しています...", 20) << step("気象画像の取り込みを初期化しています...", 20);
+    const char* list = "台風リストを取り込んでいます...";
+    s << step(list, 20) << step(list, 30);
+    if (listPresent)
+        s << step("台風リストをフォーマットしています...", 30) << step("台風リストをフォーマットしています...", 40);
+    const int before = listPresent ? 40 : 30;
+    s << step("システムを調べています...", before) << step("システムを調べています...", 50)
+      << step("インターフェースを形成しています...", 50) << step("インターフェースを形成しています...", 60)
+      << step("インターフェースを形成しています...", 70) << step("設定ファイルを読み込んでいます...", 70)
+      << step("設定ファイルを読み込んでいます...", 80) << step("設定ファイルを読み込んでいます...", 90);
+    for (int i = 0; i < 9; ++i)
+        s << step("コンポーネントを調べています...", 90);
+    s << step("テーマとスクリプトを調べています...", 90) << step("テーマとスクリプトを調べています...", 100);
+    return s;
+}
+
+class StartupTest : public EntranceTest {
+protected:
+    void writeAllWeatherFiles(const QString& emptyOne = QString()) {
+        for (const QString& name : WeatherFileNames())
+            writeFile(QStringLiteral("weather/") + name, name == emptyOne ? QByteArray() : QByteArray("picture"));
+    }
+};
+
+TEST_F(StartupTest, EmptySettingsEndInTheErrorStageAndTheWindowStillOpens) {
+    entrance* e = load();
+    QStringList expected = stagesShown(false, false);
+    expected << step("テーマとスクリプトを調べています...", 100) << step("エラーを処理中です...", 100);
+    EXPECT_EQ(splash, expected);
+    EXPECT_EQ(e->Combo1->currentIndex(), 0);
+    EXPECT_EQ(e->Combo1->currentText(), QStringLiteral("台風16号"));
+    EXPECT_EQ(e->Label69->text(), QStringLiteral("エラーが発生しました"));
+    EXPECT_EQ(e->Label65->text(), QStringLiteral("2003年08月01日"));
+    EXPECT_EQ(e->visiblePage(), 0);
+    EXPECT_EQ(e->Label21->text(), QStringLiteral("スクリプト無効"));
+    EXPECT_TRUE(e->Option5->isChecked());
+    EXPECT_EQ(e->HScroll1->value(), 255);
+    EXPECT_FALSE(eppLoaded());
+    EXPECT_FALSE(e->loading());
+    EXPECT_TRUE(e->Timer9.isActive());
+}
+
+TEST_F(StartupTest, WeatherFilesAndTyphoonListAddTheirStatuses) {
+    writeAllWeatherFiles();
+    writeLines(QStringLiteral("Ombrixlist.lst"), {QStringLiteral("台風 16 号 発生"), QStringLiteral("台風　第 5号")});
+    set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
+    entrance* e = load();
+    EXPECT_EQ(splash, stagesShown(true, true));
+    EXPECT_EQ(e->Label69->text(), QStringLiteral("台風 16 号 発生\n台風 5号\n"));
+    EXPECT_EQ(e->Label38->text(), QStringLiteral("エラー情報"));
+    EXPECT_EQ(e->WeatherFileNames, WeatherFileNames());
+    // The load reads no list into the choice: only its first item, which is typhoon 16.
+    EXPECT_EQ(e->Combo1->currentText(), QStringLiteral("台風16号"));
+}
+
+TEST_F(StartupTest, AnEmptyWeatherFileIsReportedOnTheWeatherPage) {
+    writeAllWeatherFiles(QStringLiteral("typh_a.jpg"));
+    set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
+    entrance* e = load();
+    EXPECT_EQ(e->Label38->text(), QStringLiteral("画像が不正です"));
+    EXPECT_EQ(splash, stagesShown(false, false));
+}
+
+TEST_F(StartupTest, ARegisteredScriptShowsItsStatusAndRuns) {
+    writeLines(QStringLiteral("Script/Evening.tsc"), {QStringLiteral("Time,>1800,") + path(QStringLiteral("left.bmp"))});
+    set(QStringLiteral("Setting"), QStringLiteral("UseSkin"), QStringLiteral("1"));
+    set(QStringLiteral("Setting"), QStringLiteral("Skin"), path(QStringLiteral("Skin/x.tme")));
+    set(QStringLiteral("Setting"), QStringLiteral("Script"), path(QStringLiteral("Script/Evening.tsc")));
+    set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
+    entrance* e = load();
+    QStringList expected = stagesShown(false, false);
+    expected << step("スクリプトを調整しています...", 100);
+    EXPECT_EQ(splash, expected);
+    EXPECT_EQ(e->Label21->text(), QStringLiteral("スクリプト使用"));
+    EXPECT_TRUE(e->Check8->isChecked());
+}
+
+TEST_F(StartupTest, VersionPageReadsTheProgramAndOneSlotPerComponent) {
+    QFile::copy(QStringLiteral(COMPONENT_FIXTURE), path(QStringLiteral("Presaro.dll")));
+    QFile::copy(QStringLiteral(COMPONENT_FIXTURE), path(QStringLiteral("update.exe")));
+    writeFile(QStringLiteral("stream.dll"), "no version record here");
+    entrance* e = load();
+    EXPECT_EQ(e->Label5->text(), QStringLiteral("Version - 5.0.1000.102 Build 1000 ServiceBuild 102"));
+    const QString v = QStringLiteral("5.0.0.361");
+    EXPECT_EQ(e->List5, (QStringList{v, {}, {}, {}, v, {}, {}, {}, {}}));
+    ASSERT_EQ(e->Label100.size(), 9);
+    EXPECT_EQ(e->Label100[0]->text(), QStringLiteral("台風自動検出機能 Ver 5.0.0.361"));
+    EXPECT_EQ(e->Label100[2]->text(), QStringLiteral("Version"));
+    EXPECT_EQ(e->Label100[4]->text(), QStringLiteral("更新機能 Ver 5.0.0.361"));
+    EXPECT_EQ(e->Label100[8]->y() - e->Label100[0]->y(), 8 * common::twipsToPixels(240));
+}
+
+TEST_F(StartupTest, SystemVersionGatesTranslucency) {
+    const struct {
+        const char* version;
+        bool enabled;
+    } cases[] = {{"5.0.2195", true}, {"4.10.2222", false}, {"10.0.19041", true}};
+    for (const auto& c : cases) {
+        entrance* e = load(QString::fromLatin1(c.version));
+        EXPECT_EQ(e->Check3->isEnabled(), c.enabled) << c.version;
+        EXPECT_EQ(e->Option6->isEnabled(), c.enabled) << c.version;
+        delete e;
+    }
+}
+
+TEST_F(StartupTest, HeaderPictureFollowsTheHour) {
+    clock.set(QDateTime(QDate(2003, 8, 1), QTime(16, 59, 59)));
+    entrance* e = load();
+    EXPECT_EQ(e->frontHeaderPicture(), e->Image31);
+    delete e;
+    clock.set(QDateTime(QDate(2003, 8, 1), QTime(17, 0, 0)));
+    e = load();
+    EXPECT_EQ(e->frontHeaderPicture(), e->Image45);
+}
+
+TEST_F(StartupTest, SettingsComeUpFromTheirKeysAndWriteThemAgain) {
+    set(QStringLiteral("Update"), QStringLiteral("Get"), QStringLiteral("1"));
+    set(QStringLiteral("Update"), QStringLiteral("Time"), QStringLiteral("3"));
+    set(QStringLiteral("image"), QStringLiteral("data"), QStringLiteral("2"));
+    set(QStringLiteral("image"), QStringLiteral("URL"), QStringLiteral("http://example.test/c.jpg"));
+    set(QStringLiteral("Data"), QStringLiteral("Clip"), QStringLiteral("01"));
+    set(QStringLiteral("Setting"), QStringLiteral("T"), QStringLiteral("300"));
+    set(QStringLiteral("Setting"), QStringLiteral("Memory"), QStringLiteral("1"));
+    set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
+    entrance* e = load();
+    EXPECT_TRUE(e->Check6->isChecked());
+    EXPECT_FALSE(e->Option1->isEnabled());
+    EXPECT_TRUE(e->Option2->isChecked());
+    EXPECT_TRUE(e->Option4->isChecked());
+    EXPECT_TRUE(e->Text9->isEnabled());
+    EXPECT_EQ(e->Text9->text(), QStringLiteral("http://example.test/c.jpg"));
+    EXPECT_TRUE(e->Check7->isChecked());
+    EXPECT_TRUE(e->Check4->isChecked());
+    // Out of range counts as empty; the slider's move writes the key again.
+    EXPECT_EQ(e->HScroll1->value(), 255);
+    EXPECT_EQ(get(QStringLiteral("Setting"), QStringLiteral("T")), QStringLiteral("255"));
+    EXPECT_EQ(get(QStringLiteral("Data"), QStringLiteral("Clip")), QStringLiteral("1"));
+}
+
+TEST_F(StartupTest, EachFinalStepRunsEvenAfterAFailure) {
+    set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
+    set(QStringLiteral("Setting"), QStringLiteral("Defrag"), QStringLiteral("1"));
+    set(QStringLiteral("Picture"), QStringLiteral("Data"), QStringLiteral("1"));
+    set(QStringLiteral("Setting"), QStringLiteral("FBGME"), QStringLiteral("1"));
+    set(QStringLiteral("Setting"), QStringLiteral("FBGM"), QStringLiteral("/music/rain.mp3"));
+    set(QStringLiteral("Setting"), QStringLiteral("Tr"), QStringLiteral("1"));
+    set(QStringLiteral("Setting"), QStringLiteral("T"), QStringLiteral("128"));
+    set(QStringLiteral("Setting"), QStringLiteral("Effect"), QStringLiteral("1"));
+    entrance* e = load();
+    EXPECT_EQ(splash.last(), step("エラーを処理中です...", 100));
+    EXPECT_EQ(e->Combo1->currentIndex(), 0);
+    EXPECT_TRUE(e->Check1->isChecked());
+    EXPECT_TRUE(e->Check13->isChecked());
+    EXPECT_TRUE(e->Text1->isEnabled());
+    EXPECT_EQ(e->Text1->text(), QStringLiteral("/music/rain.mp3"));
+    EXPECT_TRUE(e->Check10->isChecked());
+    EXPECT_TRUE(e->Option6->isChecked());
+    EXPECT_EQ(e->opacity(), 128);
+}
+
+TEST_F(StartupTest, ZoomEffectCentresAndSaysDone) {
+    set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
+    set(QStringLiteral("Setting"), QStringLiteral("Effect"), QStringLiteral("2"));
+    entrance* e = load();
+    EXPECT_EQ(splash.last(), step("完了", 100));
+    EXPECT_TRUE(e->Option7->isChecked());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((e->geometry().center() - screen.center()).manhattanLength(), 2);
+}
+
+TEST_F(StartupTest, FadeInEndsAtTheSliderAndFadeOutStartsWhereItIs) {
+    set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("7"));
+    set(QStringLiteral("Setting"), QStringLiteral("Effect"), QStringLiteral("1"));
+    set(QStringLiteral("Setting"), QStringLiteral("T"), QStringLiteral("200"));
+    entrance* e = load();
+    EXPECT_FALSE(e->firstPaintDone);
+    e->Form_Paint();
+    EXPECT_TRUE(e->firstPaintDone);
+    EXPECT_EQ(e->opacity(), 200);
+    EXPECT_NEAR(e->windowOpacity(), 200 / 255.0, 0.01);
+    e->Form_Paint(); // later paints do nothing
+    EXPECT_EQ(e->opacity(), 200);
+
+    trayNumber.setText(QStringLiteral("3"));
+    e->Form_Unload();
+    EXPECT_EQ(e->opacity(), 0);
+    EXPECT_EQ(trayNumber.text(), QStringLiteral("7"));
+}
+
+TEST_F(StartupTest, TheAccessorLoadsOnceAlsoWhileTheStartUpYields) {
+    EXPECT_FALSE(entranceLoaded());
+    entrance* duringLoad = nullptr;
+    bool wasLoading = false;
+    QTimer::singleShot(0, [&] {
+        duringLoad = entranceWindow();
+        wasLoading = duringLoad->loading();
+    });
+    entrance* first = entranceWindow();
+    EXPECT_EQ(duringLoad, first);
+    EXPECT_TRUE(wasLoading);
+    EXPECT_EQ(entranceWindow(), first);
+    EXPECT_EQ(loadedEntrance(), first);
+    int windows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows += w->objectName() == QLatin1String("entrance");
+    EXPECT_EQ(windows, 1);
+
+    unloadEntrance();
+    EXPECT_FALSE(entranceLoaded());
+    EXPECT_EQ(loadedEntrance(), nullptr);
+}
+
+} // namespace
