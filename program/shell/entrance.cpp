@@ -187,8 +187,8 @@ void entrance::buildLeftBar() {
 
     auto entry = [this](const QString& caption, int top) {
         auto* label = new ActiveLabel(caption, this);
-        place(label, 300, top, 1440, 270);
-        label->setStyleSheet(QStringLiteral("color: #102a6b;"));
+        place(label, 240, top, 1560, 270);
+        label->setStyleSheet(QStringLiteral("color: #102a6b; font-size: 11px;"));
         label->setCursor(Qt::PointingHandCursor);
         return label;
     };
@@ -213,7 +213,7 @@ void entrance::buildLeftBar() {
     Label103 = new QLabel(QStringLiteral("→"), this);
     Label103->setTextFormat(Qt::PlainText);
     Label103->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0); font-weight: bold;"));
-    place(Label103, 60, 4140, 240, 270);
+    place(Label103, 15, 4140, 225, 270);
 
     Label21 = text(QStringLiteral("スクリプト無効"), 8610);
     Label21->setToolTip(QStringLiteral("スクリプトの状態"));
@@ -243,8 +243,8 @@ void entrance::buildPages() {
         label->show();
     };
     // Page 0: entrance and news.
-    caption(10, 0, 360, 240);
     Label1.value(10)->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #1b3f8b;"));
+    caption(10, 0, 360, 240);
     // Page 2: weather images. The tiles' captions and the error label stand where the tiles go.
     caption(7, 2, 2040, 1200);
     caption(15, 2, 4200, 4140);

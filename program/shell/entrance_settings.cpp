@@ -53,8 +53,8 @@ QLabel* caption(const QString& text, QWidget* parent, int left, int top, int wid
 
 ActiveLabel* button(const QString& text, QWidget* parent, int left, int top, int width) {
     auto* label = new ActiveLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("ActiveLabel { color: #1b3f8b; text-decoration: underline; }"
-                                        "ActiveLabel:disabled { color: grey; }"));
+    label->setStyleSheet(QStringLiteral("QLabel { color: #1b3f8b; text-decoration: underline; }"
+                                        "QLabel:disabled { color: grey; }"));
     label->setCursor(Qt::PointingHandCursor);
     place(label, left, top, width, 270);
     return label;
