@@ -92,7 +92,7 @@ bool writeForecastFile(const QString& line) {
     return file.commit();
 }
 
-constexpr std::array<const char16_t*, 7> kCaptions{u"北海道",     u"東北地方", u"関東甲信地方", u"東海北陸地方",
+constexpr std::array<const char16_t*, 7> kCaptions{u"北海道",   u"東北地方",     u"関東甲信地方", u"東海北陸地方",
                                                    u"近畿地方", u"中国四国地方", u"九州地方"};
 
 } // namespace
@@ -133,18 +133,18 @@ QString regionalForecastUrl(int region) {
     return common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("yohou/yohou_%1.htm").arg(region));
 }
 
-RegionLabel::RegionLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+ForecastRegionLabel::ForecastRegionLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
     setTextFormat(Qt::PlainText);
 }
 
-void RegionLabel::mousePressEvent(QMouseEvent* event) {
+void ForecastRegionLabel::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
         leftDown_ = true;
     emit pressed();
 }
 
-void RegionLabel::mouseReleaseEvent(QMouseEvent* event) {
+void ForecastRegionLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
@@ -167,9 +167,9 @@ Frame5::Frame5(common::Inet& inet, QWidget* entrance) : QWidget(entrance), inet_
     QFont font;
     font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
     font.setPointSize(12);
-    std::array<RegionLabel*, 7> labels{};
+    std::array<ForecastRegionLabel*, 7> labels{};
     for (size_t k = 0; k < labels.size(); ++k) {
-        auto* label = new RegionLabel(QString::fromUtf16(kCaptions[k]), this);
+        auto* label = new ForecastRegionLabel(QString::fromUtf16(kCaptions[k]), this);
         label->setFont(font);
         QPalette text = label->palette();
         text.setColor(QPalette::WindowText, QColor(255, 255, 0));
@@ -185,13 +185,13 @@ Frame5::Frame5(common::Inet& inet, QWidget* entrance) : QWidget(entrance), inet_
     Label91 = labels[4];
     Label92 = labels[5];
     Label93 = labels[6];
-    connect(Label63, &RegionLabel::clicked, this, &Frame5::Label63_Click);
-    connect(Label66, &RegionLabel::clicked, this, &Frame5::Label66_Click);
-    connect(Label68, &RegionLabel::pressed, this, &Frame5::Label68_MouseDown);
-    connect(Label90, &RegionLabel::clicked, this, &Frame5::Label90_Click);
-    connect(Label91, &RegionLabel::clicked, this, &Frame5::Label91_Click);
-    connect(Label92, &RegionLabel::clicked, this, &Frame5::Label92_Click);
-    connect(Label93, &RegionLabel::clicked, this, &Frame5::Label93_Click);
+    connect(Label63, &ForecastRegionLabel::clicked, this, &Frame5::Label63_Click);
+    connect(Label66, &ForecastRegionLabel::clicked, this, &Frame5::Label66_Click);
+    connect(Label68, &ForecastRegionLabel::pressed, this, &Frame5::Label68_MouseDown);
+    connect(Label90, &ForecastRegionLabel::clicked, this, &Frame5::Label90_Click);
+    connect(Label91, &ForecastRegionLabel::clicked, this, &Frame5::Label91_Click);
+    connect(Label92, &ForecastRegionLabel::clicked, this, &Frame5::Label92_Click);
+    connect(Label93, &ForecastRegionLabel::clicked, this, &Frame5::Label93_Click);
 
     // One step per tick of the system timer, as the slide has always looked.
     for (QTimer* timer : {&Timer12, &Timer13})

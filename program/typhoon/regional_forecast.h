@@ -36,10 +36,10 @@ QString regionalForecastUrl(int region);
 // ---- The slide-out panel ----
 
 // A label of the panel that tells a press of any button and a left click apart.
-class RegionLabel : public QLabel {
+class ForecastRegionLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit RegionLabel(const QString& caption, QWidget* parent = nullptr);
+    explicit ForecastRegionLabel(const QString& caption, QWidget* parent = nullptr);
 
 Q_SIGNALS:
     void pressed();
@@ -70,8 +70,8 @@ public:
 
     int widthTwips() const { return widthTwips_; }
 
-    void Label44_Click();  // "各地の天気": slide out from width 0
-    void Image22_Click();  // the left bar picture: slide back in
+    void Label44_Click(); // "各地の天気": slide out from width 0
+    void Image22_Click(); // the left bar picture: slide back in
     void Timer12_Timer();
     void Timer13_Timer();
 
@@ -84,13 +84,13 @@ public:
     void Label92_Click() { chooseRegion(5); }
     void Label93_Click() { chooseRegion(6); }
 
-    RegionLabel* Label63 = nullptr; // 北海道
-    RegionLabel* Label66 = nullptr; // 東北地方
-    RegionLabel* Label68 = nullptr; // 関東甲信地方
-    RegionLabel* Label90 = nullptr; // 東海北陸地方
-    RegionLabel* Label91 = nullptr; // 近畿地方
-    RegionLabel* Label92 = nullptr; // 中国四国地方
-    RegionLabel* Label93 = nullptr; // 九州地方
+    ForecastRegionLabel* Label63 = nullptr; // 北海道
+    ForecastRegionLabel* Label66 = nullptr; // 東北地方
+    ForecastRegionLabel* Label68 = nullptr; // 関東甲信地方
+    ForecastRegionLabel* Label90 = nullptr; // 東海北陸地方
+    ForecastRegionLabel* Label91 = nullptr; // 近畿地方
+    ForecastRegionLabel* Label92 = nullptr; // 中国四国地方
+    ForecastRegionLabel* Label93 = nullptr; // 九州地方
 
     QTimer Timer12; // opening
     QTimer Timer13; // closing
