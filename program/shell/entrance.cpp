@@ -282,9 +282,7 @@ void entrance::buildPages() {
     // Page 5: update.
     Label36 = new ActiveLabel(QStringLiteral("最新のアップデートを確認する"), Frame1.value(5));
     place(Label36, 360, 1320, 3600, 270);
-    connect(Label36, &ActiveLabel::mouseMoved, this, [this] {
-        Label103->move(Label103->x(), twipsToPixels(1320));
-    });
+    connect(Label36, &ActiveLabel::mouseMoved, this, [this] { Label103->move(Label103->x(), twipsToPixels(1320)); });
     // Page 8: bug report.
     Combo2 = new QComboBox(Frame1.value(8));
     place(Combo2, 360, 600, 4200, 315);
@@ -341,7 +339,8 @@ void entrance::Label1_Click(int index) {
         // The mirror writes the tray's copy back from now on: take up what others wrote
         // meanwhile, so that their choice is not undone.
         if (QLabel* tray = trayNumberLabel())
-            tray->setText(ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, settings::typhoonIni()));
+            tray->setText(
+                ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, settings::typhoonIni()));
         Timer9.start();
         ReloadTyphoonList();
         break;
@@ -385,8 +384,8 @@ void entrance::Label1_MouseMove(int index) {
 }
 
 void entrance::Image60_Click() {
-    if (settings::asNumber(ReadIniString(QStringLiteral("Setting"), QStringLiteral("Memory"), 256,
-                                         settings::typhoonIni())) == 1)
+    if (settings::asNumber(
+            ReadIniString(QStringLiteral("Setting"), QStringLiteral("Memory"), 256, settings::typhoonIni())) == 1)
         hide();
     else
         Unload();

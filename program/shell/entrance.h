@@ -116,12 +116,12 @@ public:
     QString File1Path() const { return file1Path_; }
 
     // Frame.
-    QLabel* L3 = nullptr;           // title strip picture
-    ActiveLabel* Label58 = nullptr; // title
-    ActiveLabel* Image60 = nullptr; // close
-    ActiveLabel* Image65 = nullptr; // minimise
-    QLabel* Image62 = nullptr;      // tab bar picture
-    QLabel* Image1 = nullptr;       // invisible, 1800 twips wide: the left bar's width
+    QLabel* L3 = nullptr;                    // title strip picture
+    ActiveLabel* Label58 = nullptr;          // title
+    ActiveLabel* Image60 = nullptr;          // close
+    ActiveLabel* Image65 = nullptr;          // minimise
+    QLabel* Image62 = nullptr;               // tab bar picture
+    QLabel* Image1 = nullptr;                // invisible, 1800 twips wide: the left bar's width
     std::array<QLabel*, 4> headerPictures{}; // Image43, Image31, Image45, Image46
     QLabel* Image43 = nullptr;
     QLabel* Image31 = nullptr;
@@ -134,23 +134,23 @@ public:
     common::Inet* Inet1 = nullptr;
 
     // Left bar.
-    ActiveLabel* Image22 = nullptr; // left bar picture
-    QLabel* Label65 = nullptr;      // today's date
-    QLabel* Label69 = nullptr;      // the typhoon list
-    ActiveLabel* Label24 = nullptr; // 掲示板 (invisible)
+    ActiveLabel* Image22 = nullptr;     // left bar picture
+    QLabel* Label65 = nullptr;          // today's date
+    QLabel* Label69 = nullptr;          // the typhoon list
+    ActiveLabel* Label24 = nullptr;     // 掲示板 (invisible)
     ActiveLabel* RegionLabel = nullptr; // 各地の天気 (its panel belongs to the regional forecast)
-    ActiveLabel* Label89 = nullptr; // 台風LED
-    ActiveLabel* Label10 = nullptr; // ライブレーダ
-    ActiveLabel* Label94 = nullptr; // Brevanto
-    ActiveLabel* Label16 = nullptr; // Galewick
-    ActiveLabel* Label30 = nullptr; // 台風予想図支援
-    ActiveLabel* Label32 = nullptr; // ライブカメラ
-    ActiveLabel* Label43 = nullptr; // 天気情報
-    ActiveLabel* Label47 = nullptr; // Modrake Analyzer
-    ActiveLabel* Label45 = nullptr; // 雨雲監視 (invisible)
-    QLabel* Label103 = nullptr;     // the arrow
-    QLabel* Label21 = nullptr;      // script status
-    QCheckBox* Check10 = nullptr;   // 半透明表示
+    ActiveLabel* Label89 = nullptr;     // 台風LED
+    ActiveLabel* Label10 = nullptr;     // ライブレーダ
+    ActiveLabel* Label94 = nullptr;     // Brevanto
+    ActiveLabel* Label16 = nullptr;     // Galewick
+    ActiveLabel* Label30 = nullptr;     // 台風予想図支援
+    ActiveLabel* Label32 = nullptr;     // ライブカメラ
+    ActiveLabel* Label43 = nullptr;     // 天気情報
+    ActiveLabel* Label47 = nullptr;     // Modrake Analyzer
+    ActiveLabel* Label45 = nullptr;     // 雨雲監視 (invisible)
+    QLabel* Label103 = nullptr;         // the arrow
+    QLabel* Label21 = nullptr;          // script status
+    QCheckBox* Check10 = nullptr;       // 半透明表示
 
     // Pages other components fill; what the start-up and the tabs touch of them.
     ActiveLabel* Label38 = nullptr; // weather images page: "エラー情報"
@@ -163,15 +163,15 @@ public:
 
     // Settings page.
     std::array<QFrame*, 4> Frame4{};
-    ActiveLabel* Label72 = nullptr; // 画像取得
-    ActiveLabel* Label77 = nullptr; // 台風情報
-    ActiveLabel* Label80 = nullptr; // 画面効果
-    ActiveLabel* Label53 = nullptr; // システム
-    QLabel* Label81 = nullptr;      // Get picture!
-    QLabel* Label82 = nullptr;      // Typhoon info
-    QLabel* Label83 = nullptr;      // Screen effect
-    QLabel* Label51 = nullptr;      // System
-    QLabel* Label48 = nullptr;      // the sub-page's title
+    ActiveLabel* Label72 = nullptr;         // 画像取得
+    ActiveLabel* Label77 = nullptr;         // 台風情報
+    ActiveLabel* Label80 = nullptr;         // 画面効果
+    ActiveLabel* Label53 = nullptr;         // システム
+    QLabel* Label81 = nullptr;              // Get picture!
+    QLabel* Label82 = nullptr;              // Typhoon info
+    QLabel* Label83 = nullptr;              // Screen effect
+    QLabel* Label51 = nullptr;              // System
+    QLabel* Label48 = nullptr;              // the sub-page's title
     QTimer Timer6, Timer7, Timer8, Timer17; // slides of the English labels
     // Sub-page 0: wallpaper.
     QCheckBox* Check6 = nullptr;

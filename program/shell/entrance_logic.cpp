@@ -122,11 +122,16 @@ int SliderValueForSetting(const QString& t) {
 
 const QStringList& WeatherFileNames() {
     static const QStringList names = {
-        QStringLiteral("amedas-wind-zenkoku.jpg"), QStringLiteral("amedas-rain-zenkoku.jpg"),
-        QStringLiteral("gmsl00.jpg"),              QStringLiteral("00Latest.jpg"),
-        QStringLiteral("typh_a.jpg"),              QStringLiteral("pressure.jpg"),
-        QStringLiteral("wgmsdlm1.GIF"),            QStringLiteral("wgmsdlm6.GIF"),
-        QStringLiteral("xxirgms5.GIF"),            QStringLiteral("yoho_zen.gif"),
+        QStringLiteral("amedas-wind-zenkoku.jpg"),
+        QStringLiteral("amedas-rain-zenkoku.jpg"),
+        QStringLiteral("gmsl00.jpg"),
+        QStringLiteral("00Latest.jpg"),
+        QStringLiteral("typh_a.jpg"),
+        QStringLiteral("pressure.jpg"),
+        QStringLiteral("wgmsdlm1.GIF"),
+        QStringLiteral("wgmsdlm6.GIF"),
+        QStringLiteral("xxirgms5.GIF"),
+        QStringLiteral("yoho_zen.gif"),
         QStringLiteral("week.jpg"),
     };
     return names;
@@ -172,8 +177,8 @@ QList<int> FadeSteps(int from, int to) {
 
 const QList<TabInfo>& Tabs() {
     static const QList<TabInfo> tabs = [] {
-        auto tab = [](int index, const char* caption, const char* tooltip, const char* title, const char* hint, int page,
-                      TabAction action, bool visible = true) {
+        auto tab = [](int index, const char* caption, const char* tooltip, const char* title, const char* hint,
+                      int page, TabAction action, bool visible = true) {
             TabInfo t;
             t.index = index;
             t.caption = QString::fromUtf8(caption);
@@ -199,18 +204,19 @@ const QList<TabInfo>& Tabs() {
                 "ソフトウェアを最新のバージョンにアップデートします", 5, TabAction::UpdateCheck),
             tab(5, "バージョン", "このソフトウェアのバージョン情報です", "Vortessa 2003 - バージョン",
                 "バージョン情報を表示します", 4, TabAction::Page),
-            tab(6, "リンク", "関連サイトへのリンク", "Vortessa 2003 - リンク", "台風関連のリンクです", 3, TabAction::Page),
+            tab(6, "リンク", "関連サイトへのリンク", "Vortessa 2003 - リンク", "台風関連のリンクです", 3,
+                TabAction::Page),
             caption(7, "アメダス(風)"),
             caption(8, "上空の風の流れ1"),
             tab(9, "閉じる", "この画面を閉じます", "", "", -1, TabAction::Close),
             caption(10, "Vortessa"),
-            tab(11, "ストリーミング", "日本気象協会による天気予報放送がご覧になれます", "Vortessa 2003 - ストリーミング", "",
-                -1, TabAction::Streaming, false),
+            tab(11, "ストリーミング", "日本気象協会による天気予報放送がご覧になれます",
+                "Vortessa 2003 - ストリーミング", "", -1, TabAction::Streaming, false),
             tab(12, "雲画像のアニメ", "集めたデータを使って雲画像のアニメーションを表示します",
                 "Vortessa 2003 - 雲画像のアニメ", "", 7, TabAction::CloudAnimation),
             caption(13, "上空の風の流れ2"),
-            tab(14, "虫報告Q&A", "問題を報告できます、またQ && Aも参照できます", "Vortessa 2003 - レポート Q & A", "", 8,
-                TabAction::BugReport),
+            tab(14, "虫報告Q&A", "問題を報告できます、またQ && Aも参照できます", "Vortessa 2003 - レポート Q & A", "",
+                8, TabAction::BugReport),
             caption(15, "雲画像2"),
             caption(16, "Service Pack 2"),
             caption(17, "各地の今日のお天気"),

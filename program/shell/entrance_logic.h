@@ -74,16 +74,16 @@ QList<int> FadeSteps(int from, int to);
 
 // The page tabs `Label1` and what a click on each does.
 enum class TabAction {
-    None,               // a caption inside a page
-    Page,               // show the page
-    Settings,           // page 1, Timer9 again, the typhoon list again
-    Ticker,             // start Ticklume, [BBS] Show = "1"
-    WeatherImages,      // page 2, the kept pictures the first time
-    UpdateCheck,        // page 5, the update check
-    Close,              // unload
-    Streaming,          // start the forecast video
-    CloudAnimation,     // page 7, prepare the animation
-    BugReport,          // page 8, the questions and answers
+    None,           // a caption inside a page
+    Page,           // show the page
+    Settings,       // page 1, Timer9 again, the typhoon list again
+    Ticker,         // start Ticklume, [BBS] Show = "1"
+    WeatherImages,  // page 2, the kept pictures the first time
+    UpdateCheck,    // page 5, the update check
+    Close,          // unload
+    Streaming,      // start the forecast video
+    CloudAnimation, // page 7, prepare the animation
+    BugReport,      // page 8, the questions and answers
 };
 struct TabInfo {
     int index = -1;

@@ -123,7 +123,8 @@ void entrance::buildSettingsPage(QFrame* page) {
 }
 
 void entrance::buildWallpaperSubPage(QFrame* sub) {
-    caption(QStringLiteral("更新間隔と表示する画像"), sub, 0, 0, 6000)->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    caption(QStringLiteral("更新間隔と表示する画像"), sub, 0, 0, 6000)
+        ->setStyleSheet(QStringLiteral("font-weight: bold;"));
     Check6 = new QCheckBox(QStringLiteral("壁紙を変えない(&N)"), sub);
     place(Check6, 240, 360, 4000, 270);
     connect(Check6, &QCheckBox::toggled, this, &entrance::Check6_Click);
@@ -135,8 +136,14 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
     place(Option1, 120, 120, 1320, 270);
     Option2 = new QRadioButton(QStringLiteral("3時間目"), Frame2);
     place(Option2, 1560, 120, 1320, 270);
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) Option2_Click(); });
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option1_Click();
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option2_Click();
+    });
 
     Frame3 = new QFrame(sub);
     Frame3->setFrameShape(QFrame::StyledPanel);
@@ -145,8 +152,14 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
     place(Option3, 120, 120, 1320, 270);
     Option4 = new QRadioButton(QStringLiteral("雲画像"), Frame3);
     place(Option4, 1560, 120, 1320, 270);
-    connect(Option3, &QRadioButton::toggled, this, [this](bool on) { if (on) Option3_Click(); });
-    connect(Option4, &QRadioButton::toggled, this, [this](bool on) { if (on) Option4_Click(); });
+    connect(Option3, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option3_Click();
+    });
+    connect(Option4, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option4_Click();
+    });
 
     caption(QStringLiteral("雲画像の取得元 アドレス入力には最後の拡張子まで入れて下さい"), sub, 240, 1440, 6600);
     Text9 = new QLineEdit(sub);
@@ -164,8 +177,8 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
     place(Image32, 240, 2580, 3600, 2700);
 
     Check1 = new QCheckBox(QStringLiteral("雲画像を収集する(&C)"), sub);
-    Check1->setToolTip(
-        QStringLiteral("IEのプロパティで全般タブの設定のページを表示するごとに確認するにチェックを入れる事を推奨します"));
+    Check1->setToolTip(QStringLiteral(
+        "IEのプロパティで全般タブの設定のページを表示するごとに確認するにチェックを入れる事を推奨します"));
     place(Check1, 240, 5460, 4000, 270);
     connect(Check1, &QCheckBox::toggled, this, &entrance::Check1_Click);
     Command4 = new QPushButton(QStringLiteral("集めた雲画像を消去する"), sub);
@@ -229,18 +242,28 @@ void entrance::buildEffectSubPage(QFrame* sub) {
     Option7 = new QRadioButton(QStringLiteral("ズームイン && ズームアウト"), sub);
     place(Option7, 240, 2760, 4000, 270);
     Option7->setChecked(true);
-    connect(Option5, &QRadioButton::toggled, this, [this](bool on) { if (on) Option5_Click(); });
-    connect(Option6, &QRadioButton::toggled, this, [this](bool on) { if (on) Option6_Click(); });
-    connect(Option7, &QRadioButton::toggled, this, [this](bool on) { if (on) Option7_Click(); });
+    connect(Option5, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option5_Click();
+    });
+    connect(Option6, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option6_Click();
+    });
+    connect(Option7, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option7_Click();
+    });
 }
 
 void entrance::buildSystemSubPage(QFrame* sub) {
-    caption(QStringLiteral("システムとその他の設定"), sub, 0, 0, 6000)->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    caption(QStringLiteral("システムとその他の設定"), sub, 0, 0, 6000)
+        ->setStyleSheet(QStringLiteral("font-weight: bold;"));
     Check4 = new QCheckBox(QStringLiteral("メモリに残して高速起動"), sub);
     place(Check4, 240, 360, 5000, 270);
     connect(Check4, &QCheckBox::toggled, this, &entrance::Check4_Click);
-    caption(QStringLiteral("エントランスの起動時間を減らす事ができます その代わりメモリの使用領域は開放されません"), sub, 480,
-            660, 6400, 480);
+    caption(QStringLiteral("エントランスの起動時間を減らす事ができます その代わりメモリの使用領域は開放されません"),
+            sub, 480, 660, 6400, 480);
     Check12 = new QCheckBox(QStringLiteral("Galewickに台風と関連の無いニュースも表示する"), sub);
     place(Check12, 240, 1260, 6400, 270);
     connect(Check12, &QCheckBox::toggled, this, &entrance::Check12_Click);

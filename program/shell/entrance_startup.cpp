@@ -77,7 +77,8 @@ private:
     void setTop(int i, int twips) {
         tops_[i] = twips;
         pairs_[i].first->setGeometry(twipsToPixels(240), twipsToPixels(twips), twipsToPixels(240), twipsToPixels(240));
-        pairs_[i].second->setGeometry(twipsToPixels(600), twipsToPixels(twips), twipsToPixels(3000), twipsToPixels(240));
+        pairs_[i].second->setGeometry(twipsToPixels(600), twipsToPixels(twips), twipsToPixels(3000),
+                                      twipsToPixels(240));
     }
 
     QList<QPair<QLabel*, QLabel*>> pairs_;

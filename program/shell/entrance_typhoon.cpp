@@ -80,11 +80,13 @@ void entrance::Timer9_Timer() {
 }
 
 void entrance::Timer10_Timer() {
-    const QString page = Inet1->OpenURL(common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ/typ_25.htm")));
+    const QString page =
+        Inet1->OpenURL(common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ/typ_25.htm")));
     if (!page.isEmpty()) {
         if (page.contains(QStringLiteral("発生")))
             Label89->setText(QStringLiteral("発生"));
-        if (page.contains(QStringLiteral("から変わった 低気圧")) || page.contains(QStringLiteral("から変わった 熱帯低気圧")))
+        if (page.contains(QStringLiteral("から変わった 低気圧")) ||
+            page.contains(QStringLiteral("から変わった 熱帯低気圧")))
             Label89->setText(QStringLiteral("死亡"));
     }
     Timer10.setInterval(60000);

@@ -23,7 +23,8 @@ std::optional<long long> TyphoonNumberValue(const QString& text) {
 
 std::optional<int> TyphoonNumberOfItem(const QString& item) {
     // Blanks inside an item are ASCII spaces or the ideographic space U+3000.
-    static const QRegularExpression pattern(QStringLiteral(u"^台風[ \u3000]*(?:第[ \u3000]*)?([0-9]{1,9})[ \u3000]*号"));
+    static const QRegularExpression pattern(
+        QStringLiteral(u"^台風[ \u3000]*(?:第[ \u3000]*)?([0-9]{1,9})[ \u3000]*号"));
     const QRegularExpressionMatch m = pattern.match(item);
     if (!m.hasMatch())
         return std::nullopt;

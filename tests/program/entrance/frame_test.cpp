@@ -47,10 +47,14 @@ TEST_F(FrameTest, TabsShowTheirPageAndTitle) {
         int page;
         const char* title;
     } cases[] = {
-        {1, 1, "Vortessa 2003 - 設定"},          {3, 2, "Vortessa 2003 - 気象画像"},
-        {4, 5, "Vortessa 2003 - アップデート"},  {5, 4, "Vortessa 2003 - バージョン"},
-        {6, 3, "Vortessa 2003 - リンク"},        {12, 7, "Vortessa 2003 - 雲画像のアニメ"},
-        {14, 8, "Vortessa 2003 - レポート Q & A"}, {0, 0, "Vortessa 2003 - エントランス"},
+        {1, 1, "Vortessa 2003 - 設定"},
+        {3, 2, "Vortessa 2003 - 気象画像"},
+        {4, 5, "Vortessa 2003 - アップデート"},
+        {5, 4, "Vortessa 2003 - バージョン"},
+        {6, 3, "Vortessa 2003 - リンク"},
+        {12, 7, "Vortessa 2003 - 雲画像のアニメ"},
+        {14, 8, "Vortessa 2003 - レポート Q & A"},
+        {0, 0, "Vortessa 2003 - エントランス"},
         {7, 0, "Vortessa 2003 - エントランス"}, // a caption inside a page does nothing
     };
     EXPECT_EQ(e->Label58->text(), QStringLiteral("Vortessa 2003"));

@@ -18,8 +18,8 @@ TEST(VersionGate, ComparesNumbersPartByPart) {
         const char* version;
         bool allowed;
     } cases[] = {
-        {"5.0.2195", true},  {"4.10.2222", false}, {"10.0.19041", true}, {"5.0.2194", false},
-        {"5.1", true},       {"5.0", false},       {"6.1.0", true},      {"", false},
+        {"5.0.2195", true}, {"4.10.2222", false}, {"10.0.19041", true}, {"5.0.2194", false},
+        {"5.1", true},      {"5.0", false},       {"6.1.0", true},      {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VersionAtLeast(QString::fromLatin1(c.version), kTranslucencyMinimumVersion), c.allowed) << c.version;
@@ -55,7 +55,7 @@ TEST(OpacitySlider, TakesOnlyOneTo255) {
     const struct {
         const char* t;
         int value;
-    } cases[] = {{"", 255},   {"0", 255},   {"128", 128}, {"1", 1},    {"255", 255},
+    } cases[] = {{"", 255},    {"0", 255},  {"128", 128}, {"1", 1},     {"255", 255},
                  {"256", 255}, {"-5", 255}, {"abc", 255}, {"12x", 255}, {" 64 ", 64}};
     for (const auto& c : cases)
         EXPECT_EQ(SliderValueForSetting(QString::fromLatin1(c.t)), c.value) << '"' << c.t << '"';
@@ -164,15 +164,16 @@ TEST(TyphoonChoice, APickWritesTheNumberAlone) {
         const char* item;
         const char* written;
     } cases[] = {
-        {"台風 12 号 発生", "12"},   {"台風 3 号", "3"},     {"台風 7 号 消滅", "7"},  {"台風16号", "16"},
-        {"台風　第 5号", "5"},       {"台風　第12号", "12"}, {"その他", "その他"},   {"台風 号", "号"},
+        {"台風 12 号 発生", "12"}, {"台風 3 号", "3"},     {"台風 7 号 消滅", "7"}, {"台風16号", "16"},
+        {"台風　第 5号", "5"},     {"台風　第12号", "12"}, {"その他", "その他"},    {"台風 号", "号"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CleanTyphoonChoice(QString::fromUtf8(c.item)), QString::fromUtf8(c.written)) << c.item;
 }
 
 TEST(TyphoonChoice, SelectsTheEntryOfThatNumberOnly) {
-    const QStringList list = {QStringLiteral("台風 1 号 発生"), QStringLiteral("台風 11 号"), QStringLiteral("台風　第 5号")};
+    const QStringList list = {QStringLiteral("台風 1 号 発生"), QStringLiteral("台風 11 号"),
+                              QStringLiteral("台風　第 5号")};
     EXPECT_EQ(IndexOfTyphoon(list, 1), 0);
     EXPECT_EQ(IndexOfTyphoon(list, 11), 1);
     EXPECT_EQ(IndexOfTyphoon(list, 5), 2);
@@ -186,8 +187,10 @@ TEST(TyphoonChoice, SelectsTheEntryOfThatNumberOnly) {
 TEST(TyphoonList, LinesInTheSystemCodePage) {
     testing_support::TempProgramFolder folder;
     const QString file = folder.file(QStringLiteral("\\Ombrixlist.lst"));
-    ASSERT_TRUE(testing_support::writeBytes(file, "\x91\xe4\x95\x97 12 \x8d\x86 \x94\xad\x90\xb6\r\n\x91\xe4\x95\x97 3 \x8d\x86\r\n"));
-    EXPECT_EQ(ReadTyphoonListLines(file), (QStringList{QStringLiteral("台風 12 号 発生"), QStringLiteral("台風 3 号")}));
+    ASSERT_TRUE(testing_support::writeBytes(
+        file, "\x91\xe4\x95\x97 12 \x8d\x86 \x94\xad\x90\xb6\r\n\x91\xe4\x95\x97 3 \x8d\x86\r\n"));
+    EXPECT_EQ(ReadTyphoonListLines(file),
+              (QStringList{QStringLiteral("台風 12 号 発生"), QStringLiteral("台風 3 号")}));
     ASSERT_TRUE(testing_support::writeBytes(file, QByteArray()));
     EXPECT_EQ(ReadTyphoonListLines(file), QStringList());
     ASSERT_TRUE(testing_support::writeBytes(file, "a\r\n\r\nb"));

@@ -82,7 +82,8 @@ TEST_F(SettingsTest, SavingTheCloudAddress) {
         const char* message; // "" when the address is saved
         platform::MsgIcon icon;
     } cases[] = {
-        {"http://example.test/cloud.png", "申し訳ございません、PNG形式はサポートされません", platform::MsgIcon::Information},
+        {"http://example.test/cloud.png", "申し訳ございません、PNG形式はサポートされません",
+         platform::MsgIcon::Information},
         {"http://example.test/cloud.PNG", "", platform::MsgIcon::None},
         {"see http://example.test/a.jpg", "", platform::MsgIcon::None},
         {"https://example.test/a.jpg", "不正なURLです", platform::MsgIcon::Warning},

@@ -92,7 +92,8 @@ TEST_F(StartupTest, AnEmptyWeatherFileIsReportedOnTheWeatherPage) {
 }
 
 TEST_F(StartupTest, ARegisteredScriptShowsItsStatusAndRuns) {
-    writeLines(QStringLiteral("Script/Evening.tsc"), {QStringLiteral("Time,>1800,") + path(QStringLiteral("left.bmp"))});
+    writeLines(QStringLiteral("Script/Evening.tsc"),
+               {QStringLiteral("Time,>1800,") + path(QStringLiteral("left.bmp"))});
     set(QStringLiteral("Setting"), QStringLiteral("UseSkin"), QStringLiteral("1"));
     set(QStringLiteral("Setting"), QStringLiteral("Skin"), path(QStringLiteral("Skin/x.tme")));
     set(QStringLiteral("Setting"), QStringLiteral("Script"), path(QStringLiteral("Script/Evening.tsc")));

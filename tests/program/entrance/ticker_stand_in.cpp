@@ -23,6 +23,7 @@ private:
 
 } // namespace
 
-OMBRIX_PLUGIN_CLASSES({"Project1.BBS", []() -> platform::plugins::PluginObject* { return new StandIn("Project1.BBS"); }},
+OMBRIX_PLUGIN_CLASSES({"Project1.BBS",
+                       []() -> platform::plugins::PluginObject* { return new StandIn("Project1.BBS"); }},
                       {"Project1.streamcls",
                        []() -> platform::plugins::PluginObject* { return new StandIn("Project1.streamcls"); }})

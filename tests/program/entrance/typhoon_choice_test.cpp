@@ -93,7 +93,7 @@ TEST_F(TyphoonChoiceTest, TheMirrorWritesTheTraysCopy) {
 TEST_F(TyphoonChoiceTest, TheSettingsTabTakesUpANumberWrittenWhileTheMirrorWasOff) {
     entrance* e = loadWith(QStringLiteral("16"));
     trayNumber.setText(QStringLiteral("16"));
-    e->Timer9.stop(); // as after starting the detection
+    e->Timer9.stop();                                                               // as after starting the detection
     set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("21")); // the detection's pick
     e->Label1_Click(1);
     EXPECT_TRUE(e->Timer9.isActive());
