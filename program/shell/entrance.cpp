@@ -7,6 +7,7 @@
 #include "entrance_widgets.h"
 #include "epp.h"
 #include "launchers.h"
+#include "program/typhoon/regional_forecast.h"
 
 #include "common/settings.h"
 #include "common/transfer.h"
@@ -194,8 +195,8 @@ void entrance::buildLeftBar() {
     };
     Label24 = entry(QStringLiteral("掲示板"), 3570);
     Label24->hide();
-    RegionLabel = entry(QStringLiteral("各地の天気"), 3840);
-    RegionLabel->setToolTip(QStringLiteral("電光掲示板に表示されます"));
+    Label44 = entry(QStringLiteral("各地の天気"), 3840);
+    Label44->setToolTip(QStringLiteral("電光掲示板に表示されます"));
     Label89 = entry(QStringLiteral("台風LED"), 4140);
     Label10 = entry(QStringLiteral("ライブレーダ"), 4440);
     Label94 = entry(QStringLiteral("Brevanto"), 4740);
@@ -288,6 +289,11 @@ void entrance::buildPages() {
     place(Combo2, 360, 600, 4200, 315);
 
     buildSettingsPage(Frame1.value(1));
+
+    // The regions slide out over the left bar and the page.
+    Frame5 = new Ombrix::Frame5(*Inet1, this);
+    connect(Label44, &ActiveLabel::clicked, Frame5, &Ombrix::Frame5::Label44_Click);
+    connect(Image22, &ActiveLabel::clicked, Frame5, &Ombrix::Frame5::Image22_Click);
 }
 
 void entrance::wireLaunchers() {

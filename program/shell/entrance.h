@@ -35,6 +35,7 @@ class Inet;
 namespace Ombrix {
 
 class ActiveLabel;
+class Frame5;
 
 // Branches of the tabs that belong to the pages other components fill. A branch returns false
 // when it failed, and the tab then shows "起動エラーが発生しました". Empty: nothing to do yet.
@@ -134,23 +135,24 @@ public:
     common::Inet* Inet1 = nullptr;
 
     // Left bar.
-    ActiveLabel* Image22 = nullptr;     // left bar picture
-    QLabel* Label65 = nullptr;          // today's date
-    QLabel* Label69 = nullptr;          // the typhoon list
-    ActiveLabel* Label24 = nullptr;     // 掲示板 (invisible)
-    ActiveLabel* RegionLabel = nullptr; // 各地の天気 (its panel belongs to the regional forecast)
-    ActiveLabel* Label89 = nullptr;     // 台風LED
-    ActiveLabel* Label10 = nullptr;     // ライブレーダ
-    ActiveLabel* Label94 = nullptr;     // Brevanto
-    ActiveLabel* Label16 = nullptr;     // Galewick
-    ActiveLabel* Label30 = nullptr;     // 台風予想図支援
-    ActiveLabel* Label32 = nullptr;     // ライブカメラ
-    ActiveLabel* Label43 = nullptr;     // 天気情報
-    ActiveLabel* Label47 = nullptr;     // Modrake Analyzer
-    ActiveLabel* Label45 = nullptr;     // 雨雲監視 (invisible)
-    QLabel* Label103 = nullptr;         // the arrow
-    QLabel* Label21 = nullptr;          // script status
-    QCheckBox* Check10 = nullptr;       // 半透明表示
+    ActiveLabel* Image22 = nullptr;   // left bar picture
+    QLabel* Label65 = nullptr;        // today's date
+    QLabel* Label69 = nullptr;        // the typhoon list
+    ActiveLabel* Label24 = nullptr;   // 掲示板 (invisible)
+    ActiveLabel* Label44 = nullptr;   // 各地の天気 (its panel belongs to the regional forecast)
+    ActiveLabel* Label89 = nullptr;   // 台風LED
+    ActiveLabel* Label10 = nullptr;   // ライブレーダ
+    ActiveLabel* Label94 = nullptr;   // Brevanto
+    ActiveLabel* Label16 = nullptr;   // Galewick
+    ActiveLabel* Label30 = nullptr;   // 台風予想図支援
+    ActiveLabel* Label32 = nullptr;   // ライブカメラ
+    ActiveLabel* Label43 = nullptr;   // 天気情報
+    ActiveLabel* Label47 = nullptr;   // Modrake Analyzer
+    ActiveLabel* Label45 = nullptr;   // 雨雲監視 (invisible)
+    Ombrix::Frame5* Frame5 = nullptr; // the regions that slide out of 各地の天気
+    QLabel* Label103 = nullptr;       // the arrow
+    QLabel* Label21 = nullptr;        // script status
+    QCheckBox* Check10 = nullptr;     // 半透明表示
 
     // Pages other components fill; what the start-up and the tabs touch of them.
     ActiveLabel* Label38 = nullptr; // weather images page: "エラー情報"

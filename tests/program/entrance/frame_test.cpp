@@ -4,6 +4,7 @@
 
 #include "program/shell/entrance_widgets.h"
 #include "program/shell/frmmain.h"
+#include "program/typhoon/regional_forecast.h"
 
 #include "platform/mediaplayer.h"
 #include "platform/pluginhost.h"
@@ -139,6 +140,20 @@ TEST_F(FrameTest, ArrowFollowsTheLeftMenu) {
     EXPECT_EQ(e->Label103->y(), e->Label47->y());
     e->Image65_Click();
     EXPECT_TRUE(e->windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(FrameTest, RegionsSlideOutOfTheLeftBarAndBack) {
+    entrance* e = load();
+    ASSERT_NE(e->Frame5, nullptr);
+    EXPECT_TRUE(e->Frame5->isHidden());
+    Q_EMIT e->Label44->clicked();
+    EXPECT_FALSE(e->Frame5->isHidden());
+    EXPECT_TRUE(e->Frame5->Timer12.isActive());
+    for (int tick = 0; tick < 1000 && e->Frame5->Timer12.isActive(); ++tick)
+        e->Frame5->Timer12_Timer();
+    EXPECT_EQ(e->Frame5->widthTwips(), Frame5::kOpenWidth);
+    Q_EMIT e->Image22->clicked();
+    EXPECT_TRUE(e->Frame5->Timer13.isActive());
 }
 
 class TrayMenuTest : public FrameTest {
