@@ -370,6 +370,9 @@ void entrance::applyOpacity(int value) {
 void entrance::fade(int from, int to) {
     for (int value : FadeSteps(from, to)) {
         applyOpacity(value);
+        // Each step has to reach the screen before the next one.
+        if (isVisible())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         platform::pause(10);
     }
 }
