@@ -17,6 +17,12 @@ unset OMBRIX_PROGRAM_FOLDER OMBRIX_PACING OMBRIX_CLOCK OMBRIX_MESSAGE_LOG
 export OMBRIX_REGISTRY="$stage/registry.json"
 export OMBRIX_DRIVE_C="$stage/drive_c"
 
+# Setup writes the first settings on an installed system; the staged folder gets the typhoon
+# number of one of the sample sites' typhoons so the typhoon pages have something to show.
+if [ ! -e "$folder/Typhoon.ini" ]; then
+  printf '[Typhoon]\r\nNumber=12\r\n' > "$folder/Typhoon.ini"
+fi
+
 shopt -s nullglob
 for library in "$folder"/*.dll; do
   build/bin/ombrix-register "$library" || echo "run.sh: not registered: $library" >&2
