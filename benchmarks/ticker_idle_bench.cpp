@@ -1,0 +1,416 @@
+// Idle CPU of Ombrix with the new-style ticker scrolling, beside a bare QLabel moved by a 25 ms
+// timer, in the same run, each on a real X server (Xvfb) of its own:
+//
+//   OmbrixWithTicker     Ombrix.exe in a fresh copy of the program folder, Ticklume registered
+//                        with ombrix-register and [BBS] Show "1", so the tray window opens the
+//                        board; its first fetch reads a typhoon page from the sample sites.
+//   OmbrixTrayOnly       the same with [BBS] Show "0": what Ombrix costs without the board.
+//   BareQLabel/StartText this program itself: a 545 x 54 window with one QLabel that a 25 ms
+//                        QTimer moves 2 pixels to the left, in the ticker's font and colour,
+//                        showing the board's starting text "台風を調査中・・・".
+//   BareQLabel/SameLine  the same label showing the line the board scrolls after that fetch.
+//
+// Each program settles first (start-up, greeting, the board's first fetch), then its CPU time
+// (user + system, all threads, from /proc/<pid>/stat) and its X server's are read over the
+// measured window: 30 s, or OMBRIX_BENCH_SECONDS. Counters: cpu_pct and xvfb_cpu_pct in percent
+// of one core; for the board, fetched (1 when its first fetch reached the sample site).
+// Ombrix.exe is looked up beside the build's bin folder (../program-folder/Ombrix.exe) unless
+// OMBRIX_EXE names it; ombrix-register beside this program.
+//
+//   cmake --build build --target bench_ticker_idle_bench && build/bin/bench_ticker_idle_bench
+#include "common/settings.h"
+#include "common/sites.h"
+#include "platform/codepage.h"
+#include "ticker_chain.h"
+#include "ui_parts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kBareLabelFlag = "--bare-label";
+const QString kTyphoonNumber = QStringLiteral("18"); // the longest sample bulletin
+const QString kStartText = QStringLiteral("台風を調査中・・・");
+const QString kSitesFolder = QStringLiteral(OMBRIX_SOURCE_DIR "/tests/sites");
+
+QString selfPath() {
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
+QString binFolder() {
+    return QFileInfo(selfPath()).absolutePath();
+}
+
+QString ombrixPath() {
+    const QString set = qEnvironmentVariable("OMBRIX_EXE");
+    if (!set.isEmpty())
+        return set;
+    return QDir::cleanPath(binFolder() + QStringLiteral("/../program-folder/Ombrix.exe"));
+}
+
+int measuredSeconds() {
+    bool ok = false;
+    const int set = qEnvironmentVariableIntValue("OMBRIX_BENCH_SECONDS", &ok);
+    return ok && set > 0 ? set : 30;
+}
+
+// ---- The bare label ----
+
+int runBareLabel(int argc, char** argv, const QString& text) {
+    QApplication app(argc, argv);
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setFixedSize(545, 54);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+
+    QLabel label(text, &window);
+    label.setTextFormat(Qt::PlainText);
+    label.setFont(BBS::boardFont(20.25));
+    QPalette green = label.palette();
+    green.setColor(QPalette::WindowText, QColor(0, 255, 0));
+    label.setPalette(green);
+    label.adjustSize();
+    label.move(16, 24);
+
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &label, [&] {
+        const int left = label.x() - 2;
+        label.move(left < -label.width() ? window.width() : left, label.y());
+    });
+    timer.start(25);
+    window.show();
+    return app.exec();
+}
+
+// The line the board scrolls after its first fetch of the sample page.
+QString fetchedLine() {
+    QFile page(kSitesFolder + QStringLiteral("/www/typhoon/typ/typ_") + kTyphoonNumber + QStringLiteral(".htm"));
+    if (!page.open(QIODevice::ReadOnly))
+        return {};
+    return BBS::StripTyphoonPageTicker(platform::codepage::fromCp932(page.readAll()), kTyphoonNumber,
+                                       BBS::TickerList::T5);
+}
+
+// ---- Processes ----
+
+// User + system time of a running process, all its threads, in seconds.
+std::optional<double> cpuSeconds(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    // The command name may hold spaces and parentheses; the fields follow its last ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    if (fields.size() < 13)
+        return std::nullopt;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+void stopProcess(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+// An X server of its own on a display number it picks itself (-displayfd), stopped on destruction.
+class Xvfb {
+public:
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setStandardErrorFile(QProcess::nullDevice());
+        // The write end is inherited by the server alone: it is closed here as soon as it started.
+        process_.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        const bool started = process_.waitForStarted(5000);
+        close(fds[1]);
+        if (started) {
+            pollfd wait{fds[0], POLLIN, 0};
+            QByteArray number;
+            char c = 0;
+            while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+                number += c;
+            if (!number.isEmpty())
+                display_ = QStringLiteral(":") + QString::fromLatin1(number);
+        }
+        close(fds[0]);
+    }
+    ~Xvfb() { stopProcess(process_); }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    bool isRunning() const { return !display_.isEmpty(); }
+    QString display() const { return display_; }
+    qint64 pid() const { return process_.processId(); }
+
+private:
+    QProcess process_;
+    QString display_;
+};
+
+// The sample sites' HTTP server (tests/sites/server.py) on a free loopback port.
+class SampleSite {
+public:
+    explicit SampleSite(const QString& workFolder) : log_(workFolder + QStringLiteral("/http.log")) {
+        const QString sites = kSitesFolder;
+        const QString portFile = workFolder + QStringLiteral("/http.port");
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setStandardErrorFile(QProcess::nullDevice());
+        process_.start(QStringLiteral("/usr/bin/python3"),
+                       {sites + QStringLiteral("/server.py"), QStringLiteral("--root"), sites + QStringLiteral("/www"),
+                        QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"), portFile,
+                        QStringLiteral("--log"), log_, QStringLiteral("--exit-with-parent")});
+        if (!process_.waitForStarted(5000))
+            return;
+        for (int waited = 0; waited < 10000 && port_ == 0; waited += 50) {
+            QFile file(portFile);
+            if (file.open(QIODevice::ReadOnly))
+                port_ = file.readAll().trimmed().toInt();
+            // Doubles as the pause between looks, and ends early when the server gives up.
+            if (port_ == 0 && process_.waitForFinished(50))
+                return;
+        }
+    }
+    ~SampleSite() { stopProcess(process_); }
+    SampleSite(const SampleSite&) = delete;
+    SampleSite& operator=(const SampleSite&) = delete;
+
+    int port() const { return port_; }
+    bool served(const QString& path) const {
+        QFile file(log_);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(("GET " + path + " 200").toUtf8());
+    }
+
+private:
+    QProcess process_;
+    QString log_;
+    int port_ = 0;
+};
+
+QProcessEnvironment displayEnvironment(const Xvfb& x) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+struct Idle {
+    double seconds = 0;
+    double cpuPercent = 0;
+    double xserverPercent = 0;
+};
+
+// Waits `settleMs`, then reads the CPU time of the program and of its X server over the
+// measured window. Nothing when the program ended before the window closed.
+std::optional<Idle> measureIdle(QProcess& program, const Xvfb& x, int settleMs) {
+    if (program.waitForFinished(settleMs))
+        return std::nullopt;
+    const auto programBefore = cpuSeconds(program.processId());
+    const auto xBefore = cpuSeconds(x.pid());
+    const auto begin = std::chrono::steady_clock::now();
+    QThread::sleep(measuredSeconds());
+    const auto programAfter = cpuSeconds(program.processId());
+    const auto xAfter = cpuSeconds(x.pid());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (!programBefore || !programAfter || !xBefore || !xAfter || program.waitForFinished(0))
+        return std::nullopt;
+    return Idle{wall, 100.0 * (*programAfter - *programBefore) / wall, 100.0 * (*xAfter - *xBefore) / wall};
+}
+
+void report(benchmark::State& state, const Idle& idle) {
+    state.SetIterationTime(idle.seconds);
+    state.counters["cpu_pct"] = idle.cpuPercent;
+    state.counters["xvfb_cpu_pct"] = idle.xserverPercent;
+}
+
+// ---- Ombrix in a staged program folder ----
+
+bool copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
+            return false;
+        QFile::setPermissions(target, QFile::permissions(source));
+    }
+    return true;
+}
+
+void runOmbrix(benchmark::State& state, bool showBoard) {
+    const QString ombrix = ombrixPath();
+    const QString registerTool = binFolder() + QStringLiteral("/ombrix-register");
+    if (!QFileInfo(ombrix).isExecutable() || !QFileInfo(registerTool).isExecutable()) {
+        state.SkipWithError("Ombrix.exe or ombrix-register not built");
+        return;
+    }
+    for (auto _ : state) {
+        QTemporaryDir work;
+        const QString folder = work.filePath(QStringLiteral("program"));
+        if (!work.isValid() || !copyTree(QFileInfo(ombrix).absolutePath(), folder)) {
+            state.SkipWithError("cannot copy the program folder");
+            return;
+        }
+        SampleSite site(work.path());
+        if (site.port() == 0) {
+            state.SkipWithError("the sample site did not start");
+            return;
+        }
+        using common::sites::Role;
+        const QString sitesIni = folder + QStringLiteral("/Sites.ini");
+        const QString siteBase = QStringLiteral("http://127.0.0.1:%1/").arg(site.port());
+        for (int r = int(Role::TyphoonInfo); r <= int(Role::MakerWebSpace); ++r)
+            if (Role(r) != Role::MakerFtp)
+                WriteIniString(QStringLiteral("Sites"), common::sites::roleName(Role(r)),
+                               siteBase + common::sites::roleName(Role(r)) + QLatin1Char('/'), sitesIni);
+        const QString typhoonIni = folder + QStringLiteral("/Typhoon.ini");
+        WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QLatin1String(showBoard ? "1" : "0"), typhoonIni);
+        WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), kTyphoonNumber, typhoonIni);
+
+        Xvfb x;
+        if (!x.isRunning()) {
+            state.SkipWithError("Xvfb did not start");
+            return;
+        }
+        QProcessEnvironment env = displayEnvironment(x);
+        env.insert(QStringLiteral("OMBRIX_PROGRAM_FOLDER"), folder);
+        env.insert(QStringLiteral("OMBRIX_REGISTRY"), work.filePath(QStringLiteral("registry.json")));
+        env.insert(QStringLiteral("OMBRIX_DRIVE_C"), work.filePath(QStringLiteral("drive_c")));
+        env.insert(QStringLiteral("OMBRIX_PACING"), QStringLiteral("0"));
+        env.insert(QStringLiteral("OMBRIX_MESSAGE_LOG"), work.filePath(QStringLiteral("messages.log")));
+        // Mid-afternoon, clear of the board's minute-10 refresh and the tray's scheduled work.
+        env.insert(QStringLiteral("OMBRIX_CLOCK"), QStringLiteral("2024-09-01T14:20:00"));
+
+        QProcess registration;
+        registration.setProcessEnvironment(env);
+        registration.start(registerTool, {folder + QStringLiteral("/Ticklume.dll")});
+        if (!registration.waitForFinished(30000) || registration.exitCode() != 0) {
+            state.SkipWithError("ombrix-register could not register Ticklume.dll");
+            return;
+        }
+
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(work.filePath(QStringLiteral("ombrix.err")));
+        program.start(folder + QStringLiteral("/Ombrix.exe"));
+        if (!program.waitForStarted(10000)) {
+            state.SkipWithError("Ombrix.exe did not start");
+            return;
+        }
+        // The splash, the greeting and the board's first fetch (5 s after it opens) are over by then.
+        const std::optional<Idle> idle = measureIdle(program, x, 10000);
+        stopProcess(program);
+        if (!idle) {
+            state.SkipWithError("Ombrix.exe ended before the measurement did");
+            return;
+        }
+        // The board stores its place from its first 10 ms tick on: no place, no board.
+        const bool boardOpened =
+            !ReadIniString(QStringLiteral("Location"), QStringLiteral("Left"), 256, typhoonIni).isEmpty();
+        if (boardOpened != showBoard) {
+            state.SkipWithError(showBoard ? "the board never opened" : "the board opened unasked");
+            return;
+        }
+        report(state, *idle);
+        if (showBoard)
+            state.counters["fetched"] =
+                site.served(QStringLiteral("/typhoon/typ/typ_") + kTyphoonNumber + QStringLiteral(".htm")) ? 1 : 0;
+    }
+}
+
+void OmbrixWithTicker(benchmark::State& state) {
+    runOmbrix(state, true);
+}
+
+void OmbrixTrayOnly(benchmark::State& state) {
+    runOmbrix(state, false);
+}
+
+void runBareLabelProgram(benchmark::State& state, const QString& text) {
+    if (text.isEmpty()) {
+        state.SkipWithError("no text for the label");
+        return;
+    }
+    for (auto _ : state) {
+        Xvfb x;
+        if (!x.isRunning()) {
+            state.SkipWithError("Xvfb did not start");
+            return;
+        }
+        QProcess program;
+        program.setProcessEnvironment(displayEnvironment(x));
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(QProcess::nullDevice());
+        program.start(selfPath(), {QString::fromLatin1(kBareLabelFlag), text});
+        if (!program.waitForStarted(10000)) {
+            state.SkipWithError("the bare label program did not start");
+            return;
+        }
+        const std::optional<Idle> idle = measureIdle(program, x, 3000);
+        stopProcess(program);
+        if (!idle) {
+            state.SkipWithError("the bare label program ended before the measurement did");
+            return;
+        }
+        report(state, *idle);
+    }
+    state.counters["chars"] = double(text.size());
+}
+
+void BareQLabel_StartText(benchmark::State& state) {
+    runBareLabelProgram(state, kStartText);
+}
+
+void BareQLabel_SameLine(benchmark::State& state) {
+    runBareLabelProgram(state, fetchedLine());
+}
+
+BENCHMARK(OmbrixWithTicker)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(OmbrixTrayOnly)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BareQLabel_StartText)->Name("BareQLabel/StartText")->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BareQLabel_SameLine)->Name("BareQLabel/SameLine")->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 && qstrcmp(argv[1], kBareLabelFlag) == 0)
+        return runBareLabel(argc, argv, QString::fromLocal8Bit(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
