@@ -10,32 +10,12 @@ import argparse
 import logging
 import os
 import sys
-import threading
-import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import ThreadedFTPServer
 
-
-def write_port_file(path, port):
-    temporary = path + ".tmp"
-    with open(temporary, "w") as f:
-        f.write("%d\n" % port)
-    os.replace(temporary, path)
-
-
-def exit_with_parent():
-    """Leave no server behind when the test that started us dies."""
-    parent = os.getppid()
-
-    def watch():
-        while True:
-            time.sleep(0.5)
-            if os.getppid() != parent:
-                os._exit(0)
-
-    threading.Thread(target=watch, daemon=True).start()
+import serving
 
 
 def main():
@@ -43,11 +23,8 @@ def main():
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--root", required=True)
-    parser.add_argument("--port", type=int, default=0)
-    parser.add_argument("--port-file")
-    parser.add_argument("--log")
+    serving.add_server_arguments(parser)
     parser.add_argument("--throttle", type=int, default=0, help="bytes per second on data connections")
-    parser.add_argument("--exit-with-parent", action="store_true")
     args = parser.parse_args()
 
     handlers = [logging.StreamHandler(sys.stdout)]
@@ -73,10 +50,7 @@ def main():
 
     server = ThreadedFTPServer(("127.0.0.1", args.port), handler)
     port = server.address[1]
-    if args.port_file:
-        write_port_file(args.port_file, port)
-    if args.exit_with_parent:
-        exit_with_parent()
+    serving.listening(args, port)
     print("serving %s on ftp://127.0.0.1:%d/" % (os.path.abspath(args.root), port), flush=True)
     try:
         server.serve_forever(timeout=0.1)

@@ -22,9 +22,10 @@ import os
 import re
 import sys
 import threading
-import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+import serving
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -201,33 +202,10 @@ class Handler(BaseHTTPRequestHandler):
             return f.read()
 
 
-def write_port_file(path, port):
-    temporary = path + ".tmp"
-    with open(temporary, "w") as f:
-        f.write("%d\n" % port)
-    os.replace(temporary, path)
-
-
-def exit_with_parent():
-    """Leave no server behind when the test that started us dies."""
-    parent = os.getppid()
-
-    def watch():
-        while True:
-            time.sleep(0.5)
-            if os.getppid() != parent:
-                os._exit(0)
-
-    threading.Thread(target=watch, daemon=True).start()
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(HERE, "www"))
-    parser.add_argument("--port", type=int, default=0)
-    parser.add_argument("--port-file")
-    parser.add_argument("--log")
-    parser.add_argument("--exit-with-parent", action="store_true")
+    serving.add_server_arguments(parser)
     args = parser.parse_args()
 
     Handler.root = os.path.abspath(args.root)
@@ -235,10 +213,7 @@ def main():
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
     port = server.server_address[1]
-    if args.port_file:
-        write_port_file(args.port_file, port)
-    if args.exit_with_parent:
-        exit_with_parent()
+    serving.listening(args, port)
     print("serving %s on http://127.0.0.1:%d/" % (Handler.root, port), flush=True)
     try:
         server.serve_forever(poll_interval=0.1)
