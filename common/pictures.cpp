@@ -206,4 +206,11 @@ QString StripExtension(const QString& name) {
     return text;
 }
 
+QString ThemePictureFolder(const QString& themeFile) {
+    const QString extension = QStringLiteral(".tme");
+    if (themeFile.endsWith(extension, Qt::CaseInsensitive))
+        return themeFile.chopped(extension.size());
+    return themeFile;
+}
+
 } // namespace common

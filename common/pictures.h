@@ -56,4 +56,9 @@ void QuickSortLongs(std::vector<int32_t>& values, int lo, int hi);
 // character is dropped.
 QString StripExtension(const QString& name);
 
+// A theme's picture folder: the theme file's path with a trailing ".tme" (any letter case) cut
+// off; ".tme" elsewhere in the path stays. The entrance and the ticker both find theme pictures
+// there.
+QString ThemePictureFolder(const QString& themeFile);
+
 } // namespace common

@@ -1,5 +1,6 @@
 #include "board_logic.h"
 
+#include "common/pictures.h"
 #include "common/settings.h"
 #include "common/sites.h"
 #include "common/transfer.h"
@@ -144,10 +145,7 @@ std::optional<QString> readForecastLine(const QString& path) {
 }
 
 QString themePicturePath(const QString& themeFile, const QString& pictureName) {
-    QString folder = themeFile;
-    if (folder.endsWith(QStringLiteral(".tme"), Qt::CaseInsensitive))
-        folder.chop(4);
-    return platform::mapWindowsPath(folder + QStringLiteral("\\") + pictureName);
+    return platform::mapWindowsPath(common::ThemePictureFolder(themeFile) + QStringLiteral("\\") + pictureName);
 }
 
 QString themeBackgroundPath() {

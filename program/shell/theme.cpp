@@ -20,7 +20,6 @@ const QString kScriptError = QStringLiteral("スクリプトエラー");
 namespace {
 
 constexpr int kValueBuffer = 256;
-const QString kThemeExtension = QStringLiteral(".tme");
 
 QString readSetting(const QString& key) {
     return ReadIniString(QStringLiteral("Setting"), key, kValueBuffer, settings::typhoonIni());
@@ -88,15 +87,9 @@ ScriptStatement parseLine(const QString& line, int lineNumber) {
 
 } // namespace
 
-QString ThemePictureFolder(const QString& themeFile) {
-    if (themeFile.endsWith(kThemeExtension, Qt::CaseInsensitive))
-        return themeFile.chopped(kThemeExtension.size());
-    return themeFile;
-}
-
 ThemePictures ReadTheme(const QString& themeFile) {
     const QString file = localPath(themeFile);
-    const QString folder = ThemePictureFolder(file);
+    const QString folder = common::ThemePictureFolder(file);
     auto picture = [&](const char* key) {
         const QString value = ReadIniString(QStringLiteral("Design"), QLatin1String(key), kValueBuffer, file);
         return value.isEmpty() ? QString() : platform::appendName(folder, value);

@@ -26,10 +26,6 @@ extern const QString kScriptUnknown; // the theme is on and no script is registe
 extern const QString kScriptInUse;   // the script ran and its last line was a statement
 extern const QString kScriptError;   // the script could not be read or holds a line it cannot run
 
-// The theme's picture folder: the theme file's path with a trailing ".tme" (any letter case)
-// cut off; ".tme" elsewhere in the path stays.
-QString ThemePictureFolder(const QString& themeFile);
-
 // Full paths of the theme's pictures; empty where [Design] has no value (or the file is missing).
 struct ThemePictures {
     QString TitleB;    // title strip, entrance.L3

@@ -254,6 +254,22 @@ TEST(StripExtension, CutsTheLastExtensionOfTheLastPathPart) {
         EXPECT_EQ(common::StripExtension(name), expected) << name.toStdString();
 }
 
+TEST(ThemePictureFolder, CutsOnlyATrailingExtensionInAnyCase) {
+    const struct {
+        const char* themeFile;
+        const char* folder;
+    } cases[] = {
+        {"/p/Skin/台風19号.tme", "/p/Skin/台風19号"},
+        {"/p/Skin/X.TME", "/p/Skin/X"},
+        {"/p/Skin/a.tme/x.tme", "/p/Skin/a.tme/x"},
+        {"/p/old.tme.themes/Simple.Tme", "/p/old.tme.themes/Simple"},
+        {"/p/Skin/notes.tme.bak", "/p/Skin/notes.tme.bak"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::ThemePictureFolder(QString::fromUtf8(c.themeFile)), QString::fromUtf8(c.folder))
+            << c.themeFile;
+}
+
 // ---- loading ---------------------------------------------------------------------------------
 
 class LoadPictureUrl : public ::testing::Test {
