@@ -32,14 +32,36 @@ QSize ClickLabel::sizeHint() const {
 }
 
 void ClickLabel::paintEvent(QPaintEvent* event) {
-    if (raise_ == 0 || text().isEmpty()) {
+    if (text().isEmpty() || wordWrap() || textFormat() != Qt::PlainText) {
         QLabel::paintEvent(event);
         return;
     }
+    // The ticker repaints its long line every step while it moves; laying the text out once
+    // and reusing it keeps that cost from growing with the length of the bulletin.
+    if (staticText_.text() != text() || staticFont_ != font()) {
+        staticText_.setText(text());
+        staticText_.setTextFormat(Qt::PlainText);
+        staticText_.setPerformanceHint(QStaticText::AggressiveCaching);
+        staticText_.prepare(QTransform(), font());
+        staticFont_ = font();
+    }
+    const QRect area = contentsRect().adjusted(0, -raise_, 0, 0);
+    const QSizeF size = staticText_.size();
+    const Qt::Alignment align = alignment();
+    qreal x = area.left();
+    if (align & Qt::AlignRight)
+        x = area.right() + 1 - size.width();
+    else if (align & Qt::AlignHCenter)
+        x = area.left() + (area.width() - size.width()) / 2;
+    qreal y = area.top();
+    if (align & Qt::AlignBottom)
+        y = area.bottom() + 1 - size.height();
+    else if (align & Qt::AlignVCenter)
+        y = area.top() + (area.height() - size.height()) / 2;
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(contentsRect().adjusted(0, -raise_, 0, 0), int(alignment()), text());
+    painter.drawStaticText(QPointF(x, y), staticText_);
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPixmap>
+#include <QStaticText>
 
 namespace BBS {
 
@@ -33,6 +34,8 @@ protected:
 
 private:
     int raise_ = 0;
+    QStaticText staticText_;
+    QFont staticFont_;
 };
 
 // A colour written as the original's &H00BBGGRR&.
