@@ -4,6 +4,8 @@
 #include "platform/codepage.h"
 #include "platform/folders.h"
 
+#include <algorithm>
+
 namespace common::sites {
 
 namespace {
@@ -72,6 +74,16 @@ QString ftpUser() {
 
 QString ftpPassword() {
     return readSetting(QStringLiteral("FTP"), QStringLiteral("Password"), QStringLiteral("6482"));
+}
+
+bool isTyphoonNumber(const QString& n) {
+    return !n.isEmpty() && std::all_of(n.begin(), n.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString typhoonPageUrl(const QString& n) {
+    if (!isTyphoonNumber(n))
+        return {};
+    return url(Role::TyphoonInfo, QStringLiteral("typ/typ_") + n + QStringLiteral(".htm"));
 }
 
 QString percentEncodeCp932(const QString& text) {

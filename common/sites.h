@@ -42,6 +42,11 @@ QString url(Role role, const QString& path);
 QString ftpUser();
 QString ftpPassword();
 
+// A typhoon number is ASCII digits only; no other text becomes part of an address or a path.
+bool isTyphoonNumber(const QString& n);
+// "typ/typ_<n>.htm" on the typhoon-information site; "" when n is not a typhoon number.
+QString typhoonPageUrl(const QString& n);
+
 // Default port of the bundled sample sites (HTTP) and of the sample FTP host.
 constexpr int kSampleHttpPort = 18931;
 constexpr int kSampleFtpPort = 18921;

@@ -110,15 +110,6 @@ bool PositionMemory::store(QPoint twips) {
     return true;
 }
 
-bool isTyphoonNumber(const QString& n) {
-    return !n.isEmpty() && std::all_of(n.begin(), n.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-QString typhoonPageUrl(const QString& n) {
-    return common::sites::url(common::sites::Role::TyphoonInfo,
-                              QStringLiteral("typ/typ_") + n + QStringLiteral(".htm"));
-}
-
 QString readTyphoonNumber() {
     return ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, settings::typhoonIni());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The boards' rules as plain functions and small classes, callable without a window.
 
+#include "common/sites.h"
 #include "ticker_chain.h"
 
 #include <QDateTime>
@@ -79,8 +80,8 @@ private:
 // ---- The typhoon page ----
 
 // A typhoon number is digits only; nothing else goes into the page's address.
-bool isTyphoonNumber(const QString& n);
-QString typhoonPageUrl(const QString& n);
+using common::sites::isTyphoonNumber;
+using common::sites::typhoonPageUrl;
 // The stored typhoon number, read afresh.
 QString readTyphoonNumber();
 

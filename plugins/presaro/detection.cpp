@@ -17,15 +17,6 @@ const QString kCandidateHead = QStringLiteral("台風　第");        // 台風,
 const QString kCandidateHeadSpaced = QStringLiteral("台風　第 "); // the one-digit form
 const QString kGou = QStringLiteral("号");
 
-bool allDigits(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 QString removeAll(QString text, std::initializer_list<QString> pieces) {
     for (const QString& piece : pieces)
         text.remove(piece, Qt::CaseSensitive);
@@ -85,13 +76,6 @@ QString numberOfListLine(const QString& line) {
     // A fallback candidate passes the steps above unchanged; it must still give the number
     // alone, or every reader that takes the typhoon number as a number reads 0.
     return numberOfCandidate(detected);
-}
-
-QString typhoonPageUrl(const QString& number) {
-    if (!allDigits(number))
-        return {};
-    using namespace common::sites;
-    return url(Role::TyphoonInfo, QStringLiteral("typ/typ_") + percentEncodeCp932(number) + QStringLiteral(".htm"));
 }
 
 QString typhoonListUrl() { return common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ.htm")); }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "common/sites.h"
+
 namespace common {
 class Inet;
 }
@@ -38,7 +40,7 @@ QString numberOfListLine(const QString& line);
 
 // "typ/typ_<number>.htm" on the typhoon-information site; "" when the number is not all digits,
 // so that no other text ever becomes part of a path.
-QString typhoonPageUrl(const QString& number);
+using common::sites::typhoonPageUrl;
 QString typhoonListUrl();
 
 struct Detection {

@@ -58,15 +58,6 @@ std::vector<Step> steps(const QString& n) {
     };
 }
 
-bool allDigits(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 } // namespace
 
 common::ReplaceChain typhoonPageChain(const QString& n, StripVariant variant) {
@@ -90,13 +81,6 @@ QString CleanTyphoonNumber(const QString& number) {
     for (const char16_t* piece : {u"台風 ", u" 号", u" 発生", u" 消滅", u"台風", u"号"})
         n.remove(QString::fromUtf16(piece), Qt::CaseSensitive);
     return n;
-}
-
-QString typhoonPageUrl(const QString& n) {
-    if (!allDigits(n))
-        return {};
-    using namespace common::sites;
-    return url(Role::TyphoonInfo, QStringLiteral("typ/typ_") + percentEncodeCp932(n) + QStringLiteral(".htm"));
 }
 
 QString typhoonCourseImageUrl() {

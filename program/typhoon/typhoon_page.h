@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "common/replace_chain.h"
+#include "common/sites.h"
 
 namespace Ombrix {
 
@@ -22,7 +23,7 @@ QString StripTyphoonPageTextClipboard(const QString& page, const QString& n);
 QString CleanTyphoonNumber(const QString& number);
 
 // "typ/typ_<n>.htm" on the typhoon-information site; "" when n is not all digits.
-QString typhoonPageUrl(const QString& n);
+using common::sites::typhoonPageUrl;
 
 // "cww/image/typh_a.jpg" on the weather-image site.
 QString typhoonCourseImageUrl();
