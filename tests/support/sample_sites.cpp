@@ -1,11 +1,13 @@
 #include "sample_sites.h"
 
 #include "common/settings.h"
+#include "platform/codepage.h"
 #include "platform/folders.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -41,6 +43,12 @@ int readPort(const QString& portFile) {
 
 QString SampleSites::sitesSourceFolder() {
     return QStringLiteral(OMBRIX_SOURCE_DIR "/tests/sites");
+}
+
+QString SampleSites::pageText(const QString& relative) {
+    QFile file(sitesSourceFolder() + QStringLiteral("/www/") + relative);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return platform::codepage::fromCp932(file.readAll());
 }
 
 SampleSites::SampleSites(const QString& programFolder, const SampleSitesOptions& options) : options_(options) {

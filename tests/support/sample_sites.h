@@ -65,6 +65,9 @@ public:
 
     // The sources of the sample sites: tests/sites in the source tree.
     static QString sitesSourceFolder();
+    // The text of a page of the bundled www folder ("typhoon/typ/typ_12.htm"), read as CP932;
+    // "" and a failed test when it cannot be read.
+    static QString pageText(const QString& relative);
 
 private:
     bool start(QProcess& process, const QString& script, const QStringList& arguments, const QString& portFile,

@@ -43,10 +43,7 @@ protected:
     }
 
     static QString page(const QString& n) {
-        QFile file(testing_support::SampleSites::sitesSourceFolder() +
-                   QStringLiteral("/www/typhoon/typ/typ_%1.htm").arg(n));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return platform::codepage::fromCp932(file.readAll());
+        return testing_support::SampleSites::pageText(QStringLiteral("typhoon/typ/typ_%1.htm").arg(n));
     }
     static QString line(const QString& n, BBS::TickerList list) {
         return BBS::StripTyphoonPageTicker(page(n), n, list);

@@ -2,21 +2,14 @@
 // lists apart.
 #include "ticker_chain.h"
 
-#include "platform/codepage.h"
+#include "tests/support/sample_sites.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using BBS::StripTyphoonPageTicker;
 using BBS::TickerList;
 
 namespace {
-
-QString samplePage(const QString& number) {
-    QFile file(QStringLiteral(OMBRIX_SOURCE_DIR "/tests/sites/www/typhoon/typ/typ_%1.htm").arg(number));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    return platform::codepage::fromCp932(file.readAll());
-}
 
 const QString W = QString(QChar(0x3000));
 
@@ -31,7 +24,7 @@ TEST(TickerChain, ListsHaveTheirStepCounts) {
 }
 
 TEST(TickerChain, SamplePageThroughAllFiveLists) {
-    const QString page = samplePage("17");
+    const QString page = testing_support::SampleSites::pageText("typhoon/typ/typ_17.htm");
     ASSERT_FALSE(page.isEmpty());
     const QString tail = QStringLiteral("FONTCOLOR=#DD0000暴風域に入る地域は厳重に警戒してください。");
     const QString newStyle = QStringLiteral("台風17号台風17号17号9月12日21時気象庁発表中心位置 N,25度10分E,131度40分"

@@ -67,10 +67,8 @@ protected:
 
     // What a sample page becomes, taken through the chain (for the tests that are about files).
     static QByteArray lineOf(int region) {
-        const QByteArray page = readBytes(testing_support::SampleSites::sitesSourceFolder() +
-                                          u"/www/typhoon/yohou/yohou_%1.htm"_s.arg(region));
-        return platform::codepage::toCp932Lossy(Ombrix::StripRegionalForecast(platform::codepage::fromCp932(page))) +
-               "\r\n";
+        const QString page = testing_support::SampleSites::pageText(u"typhoon/yohou/yohou_%1.htm"_s.arg(region));
+        return platform::codepage::toCp932Lossy(Ombrix::StripRegionalForecast(page)) + "\r\n";
     }
 
     testing_support::TempProgramFolder folder;

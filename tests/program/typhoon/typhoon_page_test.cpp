@@ -1,22 +1,11 @@
 // The typhoon page's strip chains, the number cleaning and the saved text, without a window.
-#include <QFile>
 #include <gtest/gtest.h>
 
-#include "platform/codepage.h"
 #include "program/typhoon/typhoon_page.h"
+#include "tests/support/sample_sites.h"
 
 using namespace Ombrix;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString samplePage(int number) {
-    QFile f(QStringLiteral(OMBRIX_SOURCE_DIR "/tests/sites/www/typhoon/typ/typ_%1.htm").arg(number));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-    return platform::codepage::fromCp932(f.readAll());
-}
-
-} // namespace
 
 TEST(TyphoonPage, BothChainsOverTheSamplePage) {
     struct Case {
@@ -74,7 +63,7 @@ TEST(TyphoonPage, BothChainsOverTheSamplePage) {
           u""_s,
           u""_s}},
     };
-    const QString page = samplePage(12);
+    const QString page = testing_support::SampleSites::pageText(u"typhoon/typ/typ_12.htm"_s);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList got = c.strip(page, u"12"_s).split(u"\r\n"_s);

@@ -79,10 +79,8 @@ TEST_F(TyphoonWindow, ShowsTheStrippedPageAndTheCourseImage) {
     setNumber(u"台風 12 号 発生"_s);
     Ombrix::Typhoon* window = openLoaded();
 
-    QString expected = Ombrix::StripTyphoonPageText(
-        platform::codepage::fromCp932(
-            readBytes(testing_support::SampleSites::sitesSourceFolder() + u"/www/typhoon/typ/typ_12.htm"_s)),
-        u"12"_s);
+    QString expected =
+        Ombrix::StripTyphoonPageText(testing_support::SampleSites::pageText(u"typhoon/typ/typ_12.htm"_s), u"12"_s);
     expected.replace(u"\r\n"_s, u"\n"_s);
     EXPECT_EQ(window->text(), expected);
     EXPECT_TRUE(window->text().contains(u"西北西へ毎時20km～25kmで進んでいます。"_s));
