@@ -14,6 +14,7 @@
 #include "platform/versioninfo.h"
 #include "plugins/presaro/detection.h"
 #include "tests/support/sample_sites.h"
+#include "tests/support/sample_sites_test.h"
 #include "tests/support/temp_program_folder.h"
 
 using namespace Qt::StringLiterals;
@@ -26,12 +27,12 @@ QByteArray cp932Lines(const QStringList& lines) { return Presaro::listFileBytes(
 const QStringList kSampleResult = {u"台風 3 号"_s,       u"台風 5 号 消滅"_s, u"台風 11 号 発生"_s,
                                    u"台風 12 号 発生"_s, u"台風 21 号"_s,     u"台風 22 号"_s};
 
-class PresaroWindow : public ::testing::Test {
+class PresaroWindow : public testing_support::SampleSitesTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        sites = std::make_unique<testing_support::SampleSites>(folder.path());
-        ASSERT_TRUE(sites->isRunning()) << sites->error().toStdString();
+        SampleSitesTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(platform::plugins::registerServer(QStringLiteral(PRESARO_DLL)));
     }
 
@@ -84,8 +85,6 @@ protected:
         ASSERT_EQ(WriteIniString(u"Sites"_s, u"typhoon"_s, base, folder.file(u"\\Sites.ini"_s)), u"1"_s);
     }
 
-    testing_support::TempProgramFolder folder;
-    std::unique_ptr<testing_support::SampleSites> sites;
     platform::ScopedMessageRecorder messages;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/messagebox.h"
 #include "program/typhoon/regional_forecast.h"
 #include "tests/support/sample_sites.h"
+#include "tests/support/sample_sites_test.h"
 #include "tests/support/temp_program_folder.h"
 
 using namespace Qt::StringLiterals;
@@ -55,14 +56,8 @@ TEST(ForecastChain, PagesToLines) {
     }
 }
 
-class ForecastFetch : public ::testing::Test {
+class ForecastFetch : public testing_support::SampleSitesTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        sites = std::make_unique<testing_support::SampleSites>(folder.path());
-        ASSERT_TRUE(sites->isRunning()) << sites->error().toStdString();
-    }
-
     QString weatherTxt() const { return folder.file(u"\\weather.txt"_s); }
 
     // What a sample page becomes, taken through the chain (for the tests that are about files).
@@ -71,8 +66,6 @@ protected:
         return platform::codepage::toCp932Lossy(Ombrix::StripRegionalForecast(page)) + "\r\n";
     }
 
-    testing_support::TempProgramFolder folder;
-    std::unique_ptr<testing_support::SampleSites> sites;
     platform::ScopedMessageRecorder messages;
     common::Inet inet;
 };

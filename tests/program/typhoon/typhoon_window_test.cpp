@@ -15,6 +15,7 @@
 #include "program/typhoon/typhoon.h"
 #include "program/typhoon/typhoon_page.h"
 #include "tests/support/sample_sites.h"
+#include "tests/support/sample_sites_test.h"
 #include "tests/support/scoped_clock.h"
 #include "tests/support/temp_program_folder.h"
 
@@ -23,14 +24,8 @@ using testing_support::readBytes;
 
 namespace {
 
-class TyphoonWindow : public ::testing::Test {
+class TyphoonWindow : public testing_support::SampleSitesTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        sites = std::make_unique<testing_support::SampleSites>(folder.path());
-        ASSERT_TRUE(sites->isRunning()) << sites->error().toStdString();
-    }
-
     void TearDown() override {
         if (Ombrix::Typhoon* w = Ombrix::Typhoon::loaded())
             w->close();
@@ -65,8 +60,6 @@ protected:
         };
     }
 
-    testing_support::TempProgramFolder folder;
-    std::unique_ptr<testing_support::SampleSites> sites;
     platform::ScopedMessageRecorder messages;
 };
 
