@@ -11,14 +11,16 @@
 #include "platform/messagebox.h"
 #include "platform/singleinstance.h"
 #include "platform/tray.h"
+#include "tests/support/scoped_clock.h"
+#include "tests/support/temp_program_folder.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using platform::FakeMediaPlayer;
@@ -48,8 +50,6 @@ class FrmMainTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        platform::setProgramFolder(folder.path());
-        platform::setClock(&clock);
         parts.tray = &tray;
         parts.MediaPlayer1 = &greeting;
         parts.MediaPlayer2 = &farewell;
@@ -59,13 +59,11 @@ protected:
             return pluginStarts;
         };
     }
-    void TearDown() override {
-        platform::setClock(nullptr);
-        platform::setProgramFolder(QString());
-    }
+    // A file of the program folder, by its exact name.
+    QString inFolder(const QString& name) const { return QDir(folder.path()).filePath(name); }
 
     void writeIni(const QByteArray& text) {
-        QFile file(folder.filePath("Typhoon.ini"));
+        QFile file(inFolder("Typhoon.ini"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
@@ -78,8 +76,8 @@ protected:
         return window;
     }
 
-    QTemporaryDir folder;
-    platform::ManualClock clock;
+    testing_support::TempProgramFolder folder;
+    testing_support::ScopedManualClock clock;
     platform::FakeTrayIcon tray;
     FakeMediaPlayer greeting;
     FakeMediaPlayer farewell;
@@ -105,7 +103,7 @@ TEST_F(FrmMainTest, GreetsWithTheSoundOfTheHour) {
         greeting.opened.clear();
         auto window = load();
         ASSERT_EQ(greeting.opened.size(), 1);
-        EXPECT_EQ(greeting.opened.first(), folder.filePath(QString::fromLatin1(c.sound)));
+        EXPECT_EQ(greeting.opened.first(), inFolder(QString::fromLatin1(c.sound)));
     }
 }
 
@@ -164,16 +162,16 @@ TEST_F(FrmMainTest, SecondCopyIsRefusedAndTouchesNothing) {
 
 TEST_F(FrmMainTest, UpdatePackageRemovedByExactNameOnly) {
     for (const char* name : {"Ombrixup.exe", "ombrixup.exe", "OMBRIXUP.EXE"}) {
-        QFile file(folder.filePath(QString::fromLatin1(name)));
+        QFile file(inFolder(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     auto window = load();
     EXPECT_TRUE(window->Timer5.isActive());
     EXPECT_EQ(window->Timer5.interval(), 3000);
     window->Timer5_Timer();
-    EXPECT_FALSE(QFile::exists(folder.filePath("Ombrixup.exe")));
-    EXPECT_TRUE(QFile::exists(folder.filePath("ombrixup.exe")));
-    EXPECT_TRUE(QFile::exists(folder.filePath("OMBRIXUP.EXE")));
+    EXPECT_FALSE(QFile::exists(inFolder("Ombrixup.exe")));
+    EXPECT_TRUE(QFile::exists(inFolder("ombrixup.exe")));
+    EXPECT_TRUE(QFile::exists(inFolder("OMBRIXUP.EXE")));
     EXPECT_FALSE(window->Timer5.isActive());
     EXPECT_EQ(window->Timer5.interval(), 0);
 }
@@ -202,7 +200,7 @@ TEST_F(FrmMainTest, FarewellEndsTheProgramHoweverThePlayerBehaves) {
             window->menu(5)->trigger();
         else
             tray.doubleClick();
-        ASSERT_EQ(player.opened, QStringList{folder.filePath("Bye.mp3")});
+        ASSERT_EQ(player.opened, QStringList{inFolder("Bye.mp3")});
         EXPECT_TRUE(tray.visible); // the icon stays while the farewell plays
 
         if (c.mode == FakeMediaPlayer::Mode::Plays)

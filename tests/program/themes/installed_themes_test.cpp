@@ -52,7 +52,7 @@ TEST_F(InstalledThemes, SampleScriptIsCp932WithCrlfAndRunsThroughTheDayOnceInsta
     EXPECT_TRUE(platform::codepage::toCp932(platform::codepage::fromCp932(bytes)).has_value());
 
     // What the installer does: put the program folder where the template names it.
-    bytes.replace("%ProgramFolder%", platform::codepage::toCp932(dir.path()).value());
+    bytes.replace("%ProgramFolder%", platform::codepage::toCp932(folder.path()).value());
     ASSERT_TRUE(sample.open(QIODevice::WriteOnly | QIODevice::Truncate));
     sample.write(bytes);
     sample.close();

@@ -5,27 +5,19 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "common/settings.h"
-#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/folders.h"
+#include "tests/support/scoped_clock.h"
+#include "tests/support/temp_program_folder.h"
 
 class ThemeFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        platform::setProgramFolder(dir.path());
-        platform::setClock(&clock);
-    }
-    void TearDown() override {
-        platform::setClock(nullptr);
-        platform::setProgramFolder(QString());
-    }
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
-    QString path(const QString& relative) const { return dir.filePath(relative); }
+    QString path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
 
     // Writes the lines in CP932, each ended by CRLF (so a trailing "" makes an empty last line).
     QString writeText(const QString& relative, const QStringList& lines) {
@@ -61,6 +53,6 @@ protected:
         clock.set(QDateTime(QDate(2003, month, day), QTime(hour, minute)));
     }
 
-    QTemporaryDir dir;
-    platform::ManualClock clock;
+    testing_support::TempProgramFolder folder;
+    testing_support::ScopedManualClock clock;
 };
