@@ -1,5 +1,6 @@
 #include "temp_program_folder.h"
 
+#include "platform/codepage.h"
 #include "platform/folders.h"
 
 #include <QDir>
@@ -58,6 +59,13 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 QByteArray readBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray cp932Lines(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += platform::codepage::toCp932(line).value() + "\r\n";
+    return bytes;
 }
 
 } // namespace testing_support

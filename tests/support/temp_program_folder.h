@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -42,5 +43,7 @@ private:
 // Small file helpers for tests that look at the bytes on disk.
 bool writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
+// The lines in CP932, each ended by CR LF, as the system's text files hold them.
+QByteArray cp932Lines(const QStringList& lines);
 
 } // namespace testing_support

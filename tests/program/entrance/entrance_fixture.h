@@ -71,10 +71,7 @@ protected:
 
     // Lines in CP932, each ended by CR LF.
     void writeLines(const QString& relative, const QStringList& lines) {
-        QByteArray bytes;
-        for (const QString& line : lines)
-            bytes += platform::codepage::toCp932(line).value() + "\r\n";
-        writeFile(relative, bytes);
+        writeFile(relative, testing_support::cp932Lines(lines));
     }
 
     testing_support::TempProgramFolder folder;

@@ -23,12 +23,9 @@ protected:
     QString writeText(const QString& relative, const QStringList& lines) {
         const QString file = path(relative);
         QDir().mkpath(QFileInfo(file).path());
-        QByteArray bytes;
-        for (const QString& line : lines)
-            bytes += platform::codepage::toCp932(line).value() + "\r\n";
         QFile out(file);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
+        out.write(testing_support::cp932Lines(lines));
         return file;
     }
 
