@@ -62,6 +62,11 @@ QImage as32Bit(const QImage& picture) {
     return holdsWholePixels(picture.format()) ? picture : picture.convertToFormat(QImage::Format_RGB32);
 }
 
+// The grid exchange works only on a picture and a grid at least as large as it.
+bool gridHolds(const QImage& picture, const PixelGrid& grid) {
+    return !picture.isNull() && grid.height() >= picture.height() && grid.width() >= picture.width();
+}
+
 } // namespace
 
 QImage LoadPictureUrl(const QString& pathOrUrl) {
@@ -92,12 +97,10 @@ void PixelGrid::resize(int height, int width) {
 // Grid element (r, c) is image pixel (w - c, r - 1): the bottom-up, right-to-left indexing of
 // the original grid, seen from a top-down image.
 int GetPixels2D(const QImage& picture, PixelGrid& grid) {
-    if (picture.isNull())
+    if (!gridHolds(picture, grid))
         return -1;
     const int w = picture.width();
     const int h = picture.height();
-    if (grid.height() < h || grid.width() < w)
-        return -1;
     const QImage source = as32Bit(picture);
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
@@ -109,12 +112,10 @@ int GetPixels2D(const QImage& picture, PixelGrid& grid) {
 }
 
 int SetPixels2D(QImage& picture, const PixelGrid& grid) {
-    if (picture.isNull())
+    if (!gridHolds(picture, grid))
         return -1;
     const int w = picture.width();
     const int h = picture.height();
-    if (grid.height() < h || grid.width() < w)
-        return -1;
     if (!holdsWholePixels(picture.format()))
         picture = picture.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
