@@ -86,7 +86,9 @@ QImage LoadPictureUrl(const QString& pathOrUrl) {
     }
 }
 
-PixelGrid::PixelGrid(int height, int width) { resize(height, width); }
+PixelGrid::PixelGrid(int height, int width) {
+    resize(height, width);
+}
 
 void PixelGrid::resize(int height, int width) {
     h_ = std::max(0, height);
@@ -127,8 +129,8 @@ int SetPixels2D(QImage& picture, const PixelGrid& grid) {
     return 0;
 }
 
-void AlphaBlendPictures(QImage& destination, const QImage& a, int xA, int yA, int width, int height,
-                        const QImage& b, int xB, int yB, int alpha) {
+void AlphaBlendPictures(QImage& destination, const QImage& a, int xA, int yA, int width, int height, const QImage& b,
+                        int xB, int yB, int alpha) {
     if (destination.isNull() || width <= 0 || height <= 0)
         return;
     alpha = std::clamp(alpha, 0, 255);

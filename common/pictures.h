@@ -44,8 +44,8 @@ int SetPixels2D(QImage& picture, const PixelGrid& grid);
 // Each channel (alpha * A + (255 - alpha) * B) / 255, remainder dropped, drawn into
 // destination at (xB, yB) and clipped to it; alpha is clamped to 0..255. Pixels outside a
 // source count as black. A destination without 32-bit pixels becomes Format_RGB32.
-void AlphaBlendPictures(QImage& destination, const QImage& a, int xA, int yA, int width, int height,
-                        const QImage& b, int xB, int yB, int alpha);
+void AlphaBlendPictures(QImage& destination, const QImage& a, int xA, int yA, int width, int height, const QImage& b,
+                        int xB, int yB, int alpha);
 
 // Ascending in-place sort of values[lo..hi]; nothing when lo >= hi. Indexes beyond the array
 // are narrowed to it.

@@ -56,4 +56,4 @@ constexpr int kSampleFtpPort = 18921;
 namespace common::sites {
 // Text put into an address: percent-encoded as CP932 bytes (unreserved characters stay).
 QString percentEncodeCp932(const QString& text);
-}
+} // namespace common::sites

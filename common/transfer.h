@@ -17,14 +17,14 @@ namespace common {
 
 struct TransferResult {
     bool ok = false;
-    long status = 0;       // HTTP status, 0 when none arrived
-    QByteArray body;       // empty on failure
-    QString error;         // a short English reason for logs and tests; never holds credentials
+    long status = 0; // HTTP status, 0 when none arrived
+    QByteArray body; // empty on failure
+    QString error;   // a short English reason for logs and tests; never holds credentials
 };
 
 struct TransferLimits {
     long connectTimeoutMs = 10000;
-    long stallTimeoutMs = 20000;      // no byte for this long ends the transfer
+    long stallTimeoutMs = 20000; // no byte for this long ends the transfer
     qint64 maxBodyBytes = 64ll << 20;
     int maxRedirects = 5;
 };

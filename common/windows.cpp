@@ -275,8 +275,7 @@ bool WheelScroller::eventFilter(QObject* watched, QEvent* event) {
     if (notches != 0) {
         // A negative delta (towards the user) raises the value.
         const long long wanted = static_cast<long long>(target_->value()) - static_cast<long long>(notches) * step_;
-        target_->setValue(static_cast<int>(
-            std::clamp<long long>(wanted, target_->minimum(), target_->maximum())));
+        target_->setValue(static_cast<int>(std::clamp<long long>(wanted, target_->minimum(), target_->maximum())));
     }
     wheel->accept();
     return true;

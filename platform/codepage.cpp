@@ -23,8 +23,7 @@ public:
 
     // Converts one chunk; on an invalid or unconvertible sequence, calls onBad which may
     // skip input (returns bytes to skip) and append a replacement, or return -1 to fail.
-    template <typename OnBad>
-    bool convert(const char* in, size_t inLen, QByteArray& out, OnBad onBad) {
+    template <typename OnBad> bool convert(const char* in, size_t inLen, QByteArray& out, OnBad onBad) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* inPtr = const_cast<char*>(in);
         size_t inLeft = inLen;
@@ -89,8 +88,7 @@ std::optional<QByteArray> toCp932(const QString& text) {
         return QByteArray();
     QByteArray out;
     out.reserve(text.size() * 2);
-    bool ok = encoder().convert(reinterpret_cast<const char*>(text.utf16()),
-                                static_cast<size_t>(text.size()) * 2, out,
+    bool ok = encoder().convert(reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2, out,
                                 [](const char*, size_t, QByteArray&) -> long { return -1; });
     if (!ok)
         return std::nullopt;
@@ -102,8 +100,8 @@ QByteArray toCp932Lossy(const QString& text) {
         return {};
     QByteArray out;
     out.reserve(text.size() * 2);
-    encoder().convert(reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2,
-                      out, [](const char* at, size_t left, QByteArray& o) -> long {
+    encoder().convert(reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2, out,
+                      [](const char* at, size_t left, QByteArray& o) -> long {
                           o.append('?');
                           // Skip one UTF-16 unit, or a whole surrogate pair.
                           char16_t unit = 0;

@@ -34,9 +34,12 @@ public:
                 switch (info->reachability()) {
                 case QNetworkInformation::Reachability::Online:
                 case QNetworkInformation::Reachability::Site:
-                case QNetworkInformation::Reachability::Local: return INTERNET_CONNECTION_LAN;
-                case QNetworkInformation::Reachability::Disconnected: return INTERNET_CONNECTION_OFFLINE;
-                case QNetworkInformation::Reachability::Unknown: break;
+                case QNetworkInformation::Reachability::Local:
+                    return INTERNET_CONNECTION_LAN;
+                case QNetworkInformation::Reachability::Disconnected:
+                    return INTERNET_CONNECTION_OFFLINE;
+                case QNetworkInformation::Reachability::Unknown:
+                    break;
                 }
             }
         }

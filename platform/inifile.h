@@ -15,8 +15,8 @@ namespace platform::ini {
 
 // The stored value, or `defaultValue`, cut to at most size - 1 bytes without splitting a
 // double-byte character. size <= 0 gives an empty result.
-QByteArray getPrivateProfileString(const QByteArray& section, const QByteArray& key,
-                                   const QByteArray& defaultValue, int size, const QString& fileName);
+QByteArray getPrivateProfileString(const QByteArray& section, const QByteArray& key, const QByteArray& defaultValue,
+                                   int size, const QString& fileName);
 
 // False when the file could not be written (its folder is missing or read-only), the value
 // holds CR, LF or NUL, or a name would not read back (empty, "]" in a section, "=" in a key).

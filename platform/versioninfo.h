@@ -9,7 +9,7 @@
 namespace platform {
 
 struct VersionRecord {
-    QString version;   // "5.0.1000.102"
+    QString version; // "5.0.1000.102"
     QString comments;
     int major = 0, minor = 0, build = 0, revision = 0;
 };

@@ -78,9 +78,13 @@ QString numberOfListLine(const QString& line) {
     return numberOfCandidate(detected);
 }
 
-QString typhoonListUrl() { return common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ.htm")); }
+QString typhoonListUrl() {
+    return common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ.htm"));
+}
 
-QStringList Detection::listFileLines() const { return fallback() ? typhoonCandidates() : lines; }
+QStringList Detection::listFileLines() const {
+    return fallback() ? typhoonCandidates() : lines;
+}
 
 Detection detect(const QString& listPage, const std::function<QString(const QString& number)>& fetchTyphoonPage) {
     Detection result;

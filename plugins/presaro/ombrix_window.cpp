@@ -18,7 +18,9 @@ namespace {
 
 QPointer<Ombrix> g_loaded;
 
-int px(int twips) { return common::twipsToPixels(twips); }
+int px(int twips) {
+    return common::twipsToPixels(twips);
+}
 
 void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
@@ -141,7 +143,9 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindow
 
 Ombrix::~Ombrix() = default;
 
-Ombrix* Ombrix::loaded() { return g_loaded; }
+Ombrix* Ombrix::loaded() {
+    return g_loaded;
+}
 
 Ombrix* Ombrix::load() {
     if (!g_loaded) {
@@ -202,6 +206,8 @@ void Ombrix::List3_Click() {
     Label6->setText(saveChosenTyphoon(item->text(), settings::typhoonIni()));
 }
 
-void Ombrix::Label8_Click() { close(); }
+void Ombrix::Label8_Click() {
+    close();
+}
 
 } // namespace Presaro

@@ -23,18 +23,22 @@ int main(int argc, char** argv) {
     auto loadMain = [&] {
         trayWindow = std::make_unique<Ombrix::frmMain>(
             Ombrix::frmMainParts{&tray, greeting.get(), farewell.get(), &entrance, {}});
-        QObject::connect(trayWindow.get(), &Ombrix::frmMain::farewellFinished, &app, [] { QApplication::exit(0); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            trayWindow.get(), &Ombrix::frmMain::farewellFinished, &app, [] { QApplication::exit(0); },
+            Qt::QueuedConnection);
         Ombrix::setTrayNumberLabel(trayWindow->Label8);
         return trayWindow->Form_Load();
     };
     Ombrix::Start start(loadMain);
-    QObject::connect(&start, &Ombrix::Start::finished, &app, [&](bool started) {
-        if (!started) {
-            trayWindow.reset();
-            QApplication::exit(0);
-        }
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &start, &Ombrix::Start::finished, &app,
+        [&](bool started) {
+            if (!started) {
+                trayWindow.reset();
+                QApplication::exit(0);
+            }
+        },
+        Qt::QueuedConnection);
     start.show();
     return app.exec();
 }

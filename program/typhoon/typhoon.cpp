@@ -24,7 +24,9 @@ namespace {
 
 QPointer<Typhoon> g_loaded;
 
-int px(int twips) { return common::twipsToPixels(twips); }
+int px(int twips) {
+    return common::twipsToPixels(twips);
+}
 
 void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
@@ -142,7 +144,9 @@ Typhoon::Typhoon(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
 
 Typhoon::~Typhoon() = default;
 
-Typhoon* Typhoon::loaded() { return g_loaded; }
+Typhoon* Typhoon::loaded() {
+    return g_loaded;
+}
 
 Typhoon* Typhoon::load() {
     if (!g_loaded) {
@@ -161,11 +165,17 @@ Typhoon* Typhoon::showWindow() {
     return window;
 }
 
-void Typhoon::setPrinterSource(PrinterSource source) { printerSource_ = std::move(source); }
+void Typhoon::setPrinterSource(PrinterSource source) {
+    printerSource_ = std::move(source);
+}
 
-QString Typhoon::text() const { return Text1->toPlainText(); }
+QString Typhoon::text() const {
+    return Text1->toPlainText();
+}
 
-QImage Typhoon::picture() const { return picture_; }
+QImage Typhoon::picture() const {
+    return picture_;
+}
 
 void Typhoon::setProgress(const QString& status, int value) {
     Label8->setText(status);
@@ -230,7 +240,9 @@ void Typhoon::Label5_Click() {
     print([&image](QPrinter& printer) { return printPicture(printer, image); });
 }
 
-void Typhoon::Label7_Click() { close(); }
+void Typhoon::Label7_Click() {
+    close();
+}
 
 void Typhoon::print(const std::function<bool(QPrinter&)>& job) {
     std::unique_ptr<QPrinter> printer = printerSource_ ? printerSource_() : defaultPrinter();

@@ -300,18 +300,15 @@ protected:
 };
 
 // One red pixel; Qt reads GIF but cannot write it.
-const QByteArray kRedPixelGif = QByteArray::fromHex(
-    "474946383961010001008000 00ff0000000000 2c00000000010001000002024401003b");
+const QByteArray kRedPixelGif =
+    QByteArray::fromHex("474946383961010001008000 00ff0000000000 2c00000000010001000002024401003b");
 
 TEST_F(LoadPictureUrl, DecodesEveryFormatByContentWhateverTheName) {
     const QImage red = filled(3, 2, qRgb(255, 0, 0));
     const std::tuple<const char*, QByteArray, QSize> cases[] = {
-        {"a.bmp", encoded(red, "BMP"), QSize(3, 2)},
-        {"a.png", encoded(red, "PNG"), QSize(3, 2)},
-        {"a.jpg", encoded(red, "JPG"), QSize(3, 2)},
-        {"a.gif", kRedPixelGif, QSize(1, 1)},
-        {"png-named.jpg", encoded(red, "PNG"), QSize(3, 2)},
-        {"no-extension", encoded(red, "BMP"), QSize(3, 2)},
+        {"a.bmp", encoded(red, "BMP"), QSize(3, 2)},         {"a.png", encoded(red, "PNG"), QSize(3, 2)},
+        {"a.jpg", encoded(red, "JPG"), QSize(3, 2)},         {"a.gif", kRedPixelGif, QSize(1, 1)},
+        {"png-named.jpg", encoded(red, "PNG"), QSize(3, 2)}, {"no-extension", encoded(red, "BMP"), QSize(3, 2)},
     };
     for (const auto& [name, bytes, size] : cases) {
         writeBytes(name, bytes);
@@ -342,7 +339,12 @@ TEST_F(LoadPictureUrl, GivesNoPictureForAnythingThatIsNotOne) {
     writeBytes("cut.png", encoded(filled(64, 64, qRgb(1, 2, 3)), "PNG").left(40));
     ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
     const QString cases[] = {
-        path("missing.jpg"), path("page.jpg"), path("empty.jpg"), path("cut.png"), path("folder"), QString(),
+        path("missing.jpg"),
+        path("page.jpg"),
+        path("empty.jpg"),
+        path("cut.png"),
+        path("folder"),
+        QString(),
         "ftp://127.0.0.1:1/picture.jpg",
     };
     for (const QString& source : cases)
@@ -354,7 +356,8 @@ class LoopbackWebServer {
 public:
     explicit LoopbackWebServer(const QString& folder) {
         process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start("/usr/bin/python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder});
+        process_.start("/usr/bin/python3",
+                       {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder});
         const QRegularExpression announced("port (\\d+)");
         QByteArray output;
         while (port_ == 0 && process_.waitForReadyRead(10000)) {

@@ -159,8 +159,8 @@ TEST(ApplyRoundedRegion, CutsTheCornersAndKeepsTheRest) {
         const std::string label = std::to_string(w) + "x" + std::to_string(h);
         for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
             EXPECT_FALSE(mask.contains(corner)) << label;
-        for (const QPoint inside : {QPoint(w / 2, h / 2), QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w - 1, h / 2),
-                                    QPoint(w / 2, h - 1)})
+        for (const QPoint inside :
+             {QPoint(w / 2, h / 2), QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1)})
             EXPECT_TRUE(mask.contains(inside)) << label << " " << inside.x() << "," << inside.y();
         EXPECT_EQ(mask.boundingRect(), QRect(0, 0, w, h)) << label;
     }

@@ -18,7 +18,9 @@ struct DetectCase {
     QStringList expectedLines;
 };
 
-QByteArray hex(const char* spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
+QByteArray hex(const char* spaced) {
+    return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
+}
 
 QByteArray readAll(const QString& path) {
     QFile f(path);

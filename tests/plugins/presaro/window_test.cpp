@@ -22,7 +22,9 @@ using testing_support::readBytes;
 
 namespace {
 
-QByteArray cp932Lines(const QStringList& lines) { return Presaro::listFileBytes(lines); }
+QByteArray cp932Lines(const QStringList& lines) {
+    return Presaro::listFileBytes(lines);
+}
 
 const QStringList kSampleResult = {u"台風 3 号"_s,       u"台風 5 号 消滅"_s, u"台風 11 号 発生"_s,
                                    u"台風 12 号 発生"_s, u"台風 21 号"_s,     u"台風 22 号"_s};

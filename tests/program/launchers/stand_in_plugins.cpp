@@ -8,8 +8,7 @@
 
 namespace {
 
-template <const char* ProgId>
-class StandIn : public platform::plugins::PluginObject {
+template <const char* ProgId> class StandIn : public platform::plugins::PluginObject {
 public:
     void main() override {
         const QString name = QString::fromLatin1(ProgId);
@@ -32,8 +31,7 @@ constexpr char kFiller[] = "Project1.flr";
 constexpr char kStream[] = "Project1.streamcls";
 constexpr char kTicker[] = "Project1.BBS";
 
-template <const char* ProgId>
-platform::plugins::PluginObject* make() {
+template <const char* ProgId> platform::plugins::PluginObject* make() {
     return new StandIn<ProgId>;
 }
 
