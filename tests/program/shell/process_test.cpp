@@ -1,4 +1,6 @@
-// The real Ombrix.exe: a second copy in the same program folder is refused and ends.
+// The real programs: a second Ombrix.exe in the same program folder is refused and ends;
+// ombrix-register registers and removes plug-ins as "regsvr32 -s" and "regsvr32 -u -s" do.
+#include "platform/pluginhost.h"
 #include "platform/singleinstance.h"
 
 #include <QFile>
@@ -56,6 +58,42 @@ TEST(OmbrixProcess, SecondCopyIsRefusedWithTheMessage) {
     EXPECT_EQ(first.state(), QProcess::Running); // the running copy is not disturbed
     first.kill();
     first.waitForFinished(30000);
+}
+
+TEST(OmbrixRegister, RegistersAndRemovesPlugInsInItsOwnProcess) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString store = folder.filePath("registry.json");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("OMBRIX_REGISTRY", store);
+    qputenv("OMBRIX_REGISTRY", store.toUtf8());
+
+    const QString probe = QStringLiteral(SHELL_PROBE_PLUGIN);
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        bool registeredAfter;
+    } steps[] = {
+        {{probe}, 0, true},
+        {{"-u", probe}, 0, false},
+        {{probe, folder.filePath("Missing.dll")}, 1, true}, // the good one is still registered
+        {{"-u", folder.filePath("Missing.dll")}, 1, true},
+        {{"-u", probe}, 0, false},
+        {{}, 2, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.arguments.join(' ').toStdString());
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(OMBRIX_REGISTER), step.arguments);
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tool.exitCode(), step.exitCode) << tool.readAllStandardError().toStdString();
+        EXPECT_EQ(tool.readAllStandardOutput(), QByteArray()); // silent, as "-s" is
+        EXPECT_EQ(platform::plugins::registeredLibrary(QStringLiteral("project1.probewindow")).isEmpty(),
+                  !step.registeredAfter);
+    }
+    qunsetenv("OMBRIX_REGISTRY");
 }
 
 } // namespace
