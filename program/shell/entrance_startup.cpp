@@ -294,9 +294,9 @@ void entrance::stageTheme() {
     targets.tabBar = into(Image62);
     targets.closePicture = into(Image60);
     targets.minimisePicture = into(Image65);
+    targets.themeSwitch = [this](bool on) { Check8->setChecked(on); };
     const ThemeOutcome outcome = ApplyTheme(targets, [this](const QString& status) { splashStatus(status); });
     Label21->setText(outcome.scriptStatus);
-    Check8->setChecked(outcome.themeOn);
 }
 
 bool entrance::finalSteps() {

@@ -171,9 +171,13 @@ ThemeOutcome ApplyTheme(const ThemeTargets& targets, const std::function<void(co
     ThemeOutcome outcome;
     if (!settings::isExactlyOne(readSetting(QStringLiteral("UseSkin")))) {
         outcome.scriptStatus = kScriptOff;
+        if (targets.themeSwitch)
+            targets.themeSwitch(false);
         return outcome;
     }
     outcome.themeOn = true;
+    if (targets.themeSwitch)
+        targets.themeSwitch(true);
     const QString themeFile = readSetting(QStringLiteral("Skin"));
     const QString script = readSetting(QStringLiteral("Script"));
 

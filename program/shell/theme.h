@@ -76,6 +76,9 @@ struct ThemeTargets {
     std::function<void(const QImage&)> tabBar;          // Image62
     std::function<void(const QImage&)> closePicture;    // Image60
     std::function<void(const QImage&)> minimisePicture; // Image65
+    // Check8 "テーマを有効にする", set before the theme file is read: its handler may name the
+    // default theme when none is set, and that theme is then the one applied.
+    std::function<void(bool)> themeSwitch;
 };
 
 struct ThemeOutcome {

@@ -4,9 +4,12 @@
 
 #include "program/shell/entrance_logic.h"
 
+#include "platform/folders.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -104,6 +107,22 @@ TEST_F(StartupTest, ARegisteredScriptShowsItsStatusAndRuns) {
     EXPECT_EQ(splash, expected);
     EXPECT_EQ(e->Label21->text(), QStringLiteral("スクリプト使用"));
     EXPECT_TRUE(e->Check8->isChecked());
+}
+
+TEST_F(StartupTest, ThemeOnWithoutAThemeFileTakesTheDefaultTheme) {
+    writeLines(QStringLiteral("Skin/台風19号.tme"), {QStringLiteral("[Design]"), QStringLiteral("TitleB=t.bmp")});
+    QImage title(33, 5, QImage::Format_RGB32);
+    title.fill(Qt::darkBlue);
+    QDir().mkpath(path(QStringLiteral("Skin/台風19号")));
+    ASSERT_TRUE(title.save(path(QStringLiteral("Skin/台風19号/t.bmp")), "BMP"));
+    set(QStringLiteral("Setting"), QStringLiteral("UseSkin"), QStringLiteral("1"));
+    set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
+    entrance* e = load();
+    EXPECT_TRUE(e->Check8->isChecked());
+    EXPECT_EQ(get(QStringLiteral("Setting"), QStringLiteral("Skin")),
+              platform::inProgramFolder(QStringLiteral("\\Skin\\台風19号.tme")));
+    EXPECT_EQ(e->L3->pixmap().width(), 33);
+    EXPECT_EQ(e->Label21->text(), QStringLiteral("スクリプト不明"));
 }
 
 TEST_F(StartupTest, VersionPageReadsTheProgramAndOneSlotPerComponent) {

@@ -190,6 +190,29 @@ TEST_F(ApplyThemeTest, ThemeOnPutsItsPicturesInOrderAndLeavesMissingOnesEmpty) {
     EXPECT_TRUE(statuses.isEmpty());
 }
 
+TEST_F(ApplyThemeTest, TheSwitchIsSetBeforeTheThemeIsReadSoItsDefaultApplies) {
+    installTheme();
+    setSetting("Skin", "");
+    ThemeTargets targets = recorded.targets();
+    QList<bool> switched;
+    // As the settings page's handler does: switched on with no theme set, it names one.
+    targets.themeSwitch = [&](bool on) {
+        switched << on;
+        if (on && setting("Skin").isEmpty())
+            setSetting("Skin", path("Skin/Storm.tme"));
+    };
+    setSetting("UseSkin", "1");
+    ApplyTheme(targets, {});
+    EXPECT_EQ(switched, QList<bool>{true});
+    const QList<std::pair<QString, int>> expected{
+        {"title", 11}, {"left", 12}, {"tabs", 13}, {"close", 14}, {"minimise", 0}};
+    EXPECT_EQ(recorded.calls, expected);
+
+    setSetting("UseSkin", "0");
+    ApplyTheme(targets, {});
+    EXPECT_EQ(switched, (QList<bool>{true, false}));
+}
+
 TEST_F(ApplyThemeTest, MissingThemeFileLeavesEveryControlWithoutAPicture) {
     setSetting("UseSkin", "1");
     setSetting("Skin", path("Skin/Gone.tme"));
