@@ -134,10 +134,9 @@ void Skin::Command2_Click() {
     Text1->setText(*chosen);
     List1->clear();
     const std::optional<QStringList> lines = ReadThemeScriptLines(*chosen);
-    if (!lines) {
-        Label2->setText(kScriptRefused);
+    // A file that cannot be read ends the check silently, as a cancelled dialog does.
+    if (!lines)
         return;
-    }
     List1->addItems(*lines);
     Label2->setText(QStringLiteral("スクリプトを検査しています・・・"));
     if (!IsRegistrableScript(ParseThemeScript(*lines))) {

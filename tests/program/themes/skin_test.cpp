@@ -113,6 +113,17 @@ TEST_F(SkinTest, CancelledDialogChangesNothing) {
     EXPECT_EQ(setting("Script"), QStringLiteral("/p/previous.tsc"));
 }
 
+TEST_F(SkinTest, UnreadableScriptEndsTheCheckSilently) {
+    setSetting("Script", "/p/previous.tsc");
+    Skin skin;
+    dialog.answers << path("Script/Gone.tsc");
+    skin.Command2->click();
+    EXPECT_EQ(skin.Text1->text(), path("Script/Gone.tsc"));
+    EXPECT_EQ(skin.List1->count(), 0);
+    EXPECT_EQ(skin.Label2->text(), QStringLiteral("スクリプト検査"));
+    EXPECT_EQ(setting("Script"), QStringLiteral("/p/previous.tsc"));
+}
+
 TEST_F(SkinTest, ClearEmptiesTheRegisteredScript) {
     setSetting("Script", "/p/previous.tsc");
     Skin skin;
