@@ -4,6 +4,8 @@
 
 #include "program/shell/entrance_widgets.h"
 
+#include "tests/support/sample_sites.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -113,6 +115,41 @@ TEST_F(SettingsTest, ResetEmptiesTheBoxAndSaveFollowsTheBox) {
     EXPECT_TRUE(e->Text9->text().isEmpty());
     e->Timer2_Timer();
     EXPECT_FALSE(e->Label84->isEnabled());
+}
+
+TEST_F(SettingsTest, PreviewLoadsTheChosenSourceAsTheBoxStands) {
+    testing_support::SampleSites sites(folder.path());
+    ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
+    const QString course = sites.base(common::sites::Role::WeatherImage) + QStringLiteral("cww/image/typh_a.jpg");
+    const QSize courseSize = QImage(testing_support::SampleSites::sitesSourceFolder() +
+                                    QStringLiteral("/www/weatherimage/cww/image/typh_a.jpg"))
+                                 .size();
+    ASSERT_FALSE(courseSize.isEmpty());
+
+    e->Label40_Click(); // neither source chosen
+    EXPECT_TRUE(e->Image32->pixmap().isNull());
+    EXPECT_TRUE(sites.requests().isEmpty());
+
+    e->Option3->setChecked(true);
+    e->Text9->setText(QStringLiteral("not used"));
+    e->Label40_Click();
+    EXPECT_EQ(e->Image32->pixmap().size(), courseSize);
+
+    // The cloud image: the box's text unsaved and unchecked, or the default when it is empty.
+    e->Option4->setChecked(true);
+    e->Text9->setText(course);
+    e->Image32->clear();
+    e->Label40_Click();
+    EXPECT_EQ(e->Image32->pixmap().size(), courseSize);
+    e->Text9->clear();
+    sites.clearRequests();
+    e->Label40_Click();
+    ASSERT_EQ(sites.requests().size(), 1);
+    EXPECT_TRUE(sites.requests()[0].startsWith(QStringLiteral("GET /university/SE/00Latest.jpg")))
+        << sites.requests()[0].toStdString();
+    EXPECT_TRUE(e->Image32->pixmap().isNull());
+    EXPECT_TRUE(get(QStringLiteral("image"), QStringLiteral("URL")).isEmpty());
+    EXPECT_TRUE(messages.records.isEmpty());
 }
 
 TEST_F(SettingsTest, MusicFromTheListOrTheDialog) {
