@@ -118,6 +118,20 @@ TEST_F(HttpTransferTest, SlowButSteadyAnswerArrivesWhole) {
     EXPECT_EQ(inet.OpenURLBytes(at("__slow/20/maker/sample/cp932.htm")), readBytes(wwwFile("maker/sample/cp932.htm")));
 }
 
+TEST_F(HttpTransferTest, WaitsWithoutRunningTheEventLoop) {
+    // Work queued before the call must still be waiting when a slow page has arrived: nothing
+    // re-enters the program while it waits.
+    bool ranDuringTheWait = false;
+    QObject context; // whatever has not run when the test ends goes with it
+    QMetaObject::invokeMethod(
+        &context, [&] { ranDuringTheWait = true; }, Qt::QueuedConnection);
+    QTimer::singleShot(0, &context, [&] { ranDuringTheWait = true; });
+    EXPECT_FALSE(inet.OpenURL(at("__slow/20/maker/sample/cp932.htm")).isEmpty());
+    EXPECT_FALSE(ranDuringTheWait);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ranDuringTheWait);
+}
+
 TEST_F(HttpTransferTest, EmptyAnswerIsAnEmptySuccess) {
     const TransferResult result = inet.fetch(at("__empty/maker/sample/cp932.htm"));
     EXPECT_TRUE(result.ok);

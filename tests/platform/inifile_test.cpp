@@ -11,6 +11,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,21 +199,68 @@ TEST_F(IniFile, UnwritableLocationsFailWithoutCreatingFolders) {
     EXPECT_FALSE(writePrivateProfileString("Typhoon", "Number", "1", folder.file("\\adir")));
 }
 
-TEST_F(IniFile, ReadOnlyFolderAndFileFailForOrdinaryUsers) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+// Whether one write into `file` succeeds for an ordinary user: this process, or under root,
+// whom no permission stops, the writer helper run as "nobody". nullopt when the helper could
+// not run as that user at all.
+std::optional<bool> ordinaryUserWrites(const QString& file, const QString& barrier) {
+    if (::geteuid() != 0)
+        return writePrivateProfileString("Typhoon", "Number", "1", file);
+    constexpr uid_t kNobody = 65534;
+    QProcess writer;
+    writer.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(90);
+    });
+    writer.start(OMBRIX_INI_WRITER, {file, "Typhoon", "Number", "1", barrier, "1"});
+    if (!writer.waitForFinished(60000) || writer.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    if (writer.exitCode() == 0 || writer.exitCode() == 1)
+        return writer.exitCode() == 0;
+    return std::nullopt;
+}
+
+TEST_F(IniFile, ReadOnlyFolderOrFileRefusesTheWrite) {
+    constexpr auto kAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                          QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    constexpr auto kReadAndEnter =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    constexpr auto kReadWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                QFile::ReadOther | QFile::WriteOther;
+    constexpr auto kRead = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QByteArray content = "[Typhoon]\r\nNumber=16\r\n";
+    // Everything but the locked parts is open to the other user, so only they can stop it.
+    ASSERT_TRUE(QFile::setPermissions(folder.root(), kAll));
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), kAll));
+    const QString barrier = folder.file("\\barrier");
+    ASSERT_TRUE(QDir().mkpath(barrier));
+    ASSERT_TRUE(QFile::setPermissions(barrier, kAll));
     const QString locked = folder.file("\\locked");
     ASSERT_TRUE(QDir().mkpath(locked));
     const QString inLocked = platform::appendName(locked, "\\Typhoon.ini");
-    ASSERT_TRUE(writeBytes(inLocked, "[Typhoon]\r\nNumber=16\r\n"));
-    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-    EXPECT_FALSE(writePrivateProfileString("Typhoon", "Number", "1", inLocked));
-    EXPECT_FALSE(writePrivateProfileString("Typhoon", "Number", "1", platform::appendName(locked, "\\New.ini")));
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString newInLocked = platform::appendName(locked, "\\New.ini");
+    const QString readOnlyFile = folder.file("\\ReadOnly.ini");
+    for (const QString& file : {ini, inLocked, readOnlyFile}) {
+        ASSERT_TRUE(writeBytes(file, content));
+        ASSERT_TRUE(QFile::setPermissions(file, file == readOnlyFile ? kRead : kReadWrite));
+    }
+    ASSERT_TRUE(QFile::setPermissions(locked, kReadAndEnter));
 
-    ASSERT_TRUE(QFile::setPermissions(inLocked, QFile::ReadOwner));
-    EXPECT_FALSE(writePrivateProfileString("Typhoon", "Number", "1", inLocked));
-    EXPECT_EQ(getPrivateProfileString("Typhoon", "Number", "", 256, inLocked), "16");
+    const std::optional<bool> open = ordinaryUserWrites(ini, barrier);
+    if (!open.has_value() || !*open) {
+        QFile::setPermissions(locked, kAll);
+        GTEST_SKIP() << "the unprivileged user cannot reach the temporary folder";
+    }
+    // A writable file in a read-only folder too: the write replaces the file, so it cannot.
+    EXPECT_EQ(ordinaryUserWrites(inLocked, barrier), std::optional<bool>(false));
+    EXPECT_EQ(ordinaryUserWrites(newInLocked, barrier), std::optional<bool>(false));
+    EXPECT_EQ(ordinaryUserWrites(readOnlyFile, barrier), std::optional<bool>(false));
+    QFile::setPermissions(locked, kAll);
+
+    EXPECT_EQ(readBytes(inLocked), content);
+    EXPECT_EQ(readBytes(readOnlyFile), content);
+    EXPECT_FALSE(QFileInfo::exists(newInLocked));
+    EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Typhoon.ini"});
 }
 
 TEST_F(IniFile, WriteKeepsTheModeAndLeavesNoTemporaryFiles) {
