@@ -1,11 +1,13 @@
 #include "messagebox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -87,6 +89,16 @@ MsgResult showModal(const MessageRecord& m) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    // The captions a Japanese desktop gives these buttons; Qt's own are English.
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+        {QMessageBox::Ok, "OK"},
+        {QMessageBox::Cancel, "キャンセル"},
+        {QMessageBox::Yes, "はい(&Y)"},
+        {QMessageBox::No, "いいえ(&N)"},
+    };
+    for (const auto& [which, caption] : captions)
+        if (QAbstractButton* button = box.button(which))
+            button->setText(QString::fromUtf8(caption));
     box.setDefaultButton(m.buttons == MsgButtons::Ok || m.buttons == MsgButtons::OkCancel ? QMessageBox::Ok
                                                                                           : QMessageBox::Yes);
     switch (box.exec()) {

@@ -7,8 +7,14 @@
 #include "tests/support/scoped_clock.h"
 #include "tests/support/temp_program_folder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QThread>
+#include <QTimer>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +66,42 @@ TEST(MessageBox, LogFileTakesOneLinePerMessage) {
     qunsetenv("OMBRIX_MESSAGE_LOG");
     EXPECT_EQ(QString::fromUtf8(testing_support::readBytes(log)),
               "\tInformation\t一行目\\n二行目\nエラー\tWarning\t起動できませんでした\n");
+}
+
+TEST(MessageBox, RealBoxShowsPlainTextAndJapaneseButtons) {
+    std::map<QMessageBox::StandardButton, QString> captions;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        format = box->textFormat();
+        for (QAbstractButton* button : box->buttons())
+            captions[box->standardButton(button)] = button->text();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(platform::messageBox("<b>台風</b>を削除しますか?", platform::MsgIcon::Question, "確認",
+                                   platform::MsgButtons::YesNoCancel),
+              platform::MsgResult::No);
+    EXPECT_EQ(text, "<b>台風</b>を削除しますか?");
+    EXPECT_EQ(format, Qt::PlainText);
+    const std::map<QMessageBox::StandardButton, QString> expected{
+        {QMessageBox::Yes, "はい(&Y)"}, {QMessageBox::No, "いいえ(&N)"}, {QMessageBox::Cancel, "キャンセル"}};
+    EXPECT_EQ(captions, expected);
+
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        captions.clear();
+        for (QAbstractButton* button : box->buttons())
+            captions[box->standardButton(button)] = button->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(platform::messageBox("保存しますか?", platform::MsgIcon::None, "", platform::MsgButtons::OkCancel),
+              platform::MsgResult::Cancel);
+    EXPECT_EQ(captions, (std::map<QMessageBox::StandardButton, QString>{{QMessageBox::Ok, "OK"},
+                                                                        {QMessageBox::Cancel, "キャンセル"}}));
 }
 
 TEST(Launcher, DoublesRecordWhatWouldHaveStarted) {
