@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev
-  qt6-speech-flite-plugin libqt6multimedia6
+  qt6-speech-flite-plugin libqt6multimedia6 qt6-translations-l10n
   libcurl4-openssl-dev libxcb1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk

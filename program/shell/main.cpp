@@ -7,12 +7,19 @@
 #include "platform/tray.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ombrix"));
     // Only the farewell ends the program; closing the last window does not.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The users read Japanese: Qt's own dialogs (files, printing) speak it too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     platform::QtTrayIcon tray;
     std::unique_ptr<platform::MediaPlayer> greeting = platform::createMediaPlayer();
