@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTextOption>
 #include <QtMath>
 #include <algorithm>
 
@@ -32,36 +33,46 @@ QSize ClickLabel::sizeHint() const {
 }
 
 void ClickLabel::paintEvent(QPaintEvent* event) {
-    if (text().isEmpty() || wordWrap() || textFormat() != Qt::PlainText) {
-        QLabel::paintEvent(event);
+    const QString shown = text();
+    // Line breaks and length variants are laid out by QPainter::drawText itself.
+    const bool oneLine = !shown.contains(u'\n') && !shown.contains(QChar(0x9C));
+    if (shown.isEmpty() || wordWrap() || textFormat() != Qt::PlainText || !oneLine) {
+        if (raise_ == 0) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect().adjusted(0, -raise_, 0, 0), int(alignment()), shown);
         return;
     }
     // The ticker repaints its long line every step while it moves; laying the text out once
     // and reusing it keeps that cost from growing with the length of the bulletin.
-    if (staticText_.text() != text() || staticFont_ != font()) {
-        staticText_.setText(text());
+    const QRect area = contentsRect().adjusted(0, -raise_, 0, 0);
+    if (shownText_ != shown || staticFont_ != font() || staticArea_ != area || staticAlignment_ != alignment()) {
+        // As drawText shows them: a CR as a blank, tab stops every eight "x".
+        QString laidOut = shown;
+        laidOut.replace(u'\r', u' ');
+        QTextOption option;
+        option.setTabStopDistance(qRound(QFontMetricsF(font()).horizontalAdvance(u'x') * 8));
+        staticText_.setTextOption(option);
+        staticText_.setText(laidOut);
         staticText_.setTextFormat(Qt::PlainText);
         staticText_.setPerformanceHint(QStaticText::AggressiveCaching);
         staticText_.prepare(QTransform(), font());
+        // The text's place as drawText works it out (its line height, not the layout's rounded
+        // size), so the baseline stays on the same pixel row.
+        staticOrigin_ = QFontMetricsF(font()).boundingRect(QRectF(area), int(alignment()), shown).topLeft();
+        shownText_ = shown;
         staticFont_ = font();
+        staticArea_ = area;
+        staticAlignment_ = alignment();
     }
-    const QRect area = contentsRect().adjusted(0, -raise_, 0, 0);
-    const QSizeF size = staticText_.size();
-    const Qt::Alignment align = alignment();
-    qreal x = area.left();
-    if (align & Qt::AlignRight)
-        x = area.right() + 1 - size.width();
-    else if (align & Qt::AlignHCenter)
-        x = area.left() + (area.width() - size.width()) / 2;
-    qreal y = area.top();
-    if (align & Qt::AlignBottom)
-        y = area.bottom() + 1 - size.height();
-    else if (align & Qt::AlignVCenter)
-        y = area.top() + (area.height() - size.height()) / 2;
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawStaticText(QPointF(x, y), staticText_);
+    painter.drawStaticText(staticOrigin_, staticText_);
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {

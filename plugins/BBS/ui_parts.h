@@ -34,8 +34,13 @@ protected:
 
 private:
     int raise_ = 0;
+    // The laid-out text and what it was laid out for.
     QStaticText staticText_;
+    QString shownText_;
     QFont staticFont_;
+    QRect staticArea_;
+    Qt::Alignment staticAlignment_;
+    QPointF staticOrigin_;
 };
 
 // A colour written as the original's &H00BBGGRR&.
