@@ -47,6 +47,8 @@ Setting::Setting(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     placeTwips(Option2, 240, 2880, 3615, 255);
     for (QRadioButton* option : {Option1, Option2}) {
         option->adjustSize();
+        // Buttons fill with the button colour; these stand white on the window.
+        option->setBackgroundRole(QPalette::Window);
         option->setAutoFillBackground(true);
     }
     Option1->setChecked(true);

@@ -110,3 +110,14 @@ TEST_F(BBSTest, HostCreatesTheBoardByProgIdInAnyCase) {
     object.reset(); // the window outlives the object
     EXPECT_EQ(visibleWindows("Ticklume").size(), 1);
 }
+
+TEST_F(BBSTest, StyleWindowOptionsAreWhite) {
+    BBS::Setting* setting = BBS::showSetting();
+    const QImage window = setting->grab().toImage();
+    for (QRadioButton* option : {setting->Option1, setting->Option2}) {
+        // Right of the caption, inside the button.
+        const QPoint inside = option->geometry().topRight() + QPoint(-2, option->height() / 2);
+        EXPECT_EQ(QColor(window.pixel(inside)), QColor(Qt::white)) << option->text().toStdString();
+    }
+    setting->Label2_Click();
+}
