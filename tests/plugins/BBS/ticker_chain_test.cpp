@@ -26,15 +26,18 @@ TEST(TickerChain, ListsHaveTheirStepCounts) {
 TEST(TickerChain, SamplePageThroughAllFiveLists) {
     const QString page = testing_support::SampleSites::pageText("typhoon/typ/typ_17.htm");
     ASSERT_FALSE(page.isEmpty());
+    // Compact tags are stripped, but the quoted picture of step 39 is found only after the
+    // quotes are gone, so its name stays; the classic lists keep the rule's "HR".
+    const QString compact = QStringLiteral("IMGSRC=typ_5.gif%1一覧予報円70%");
     const QString tail = QStringLiteral("FONTCOLOR=#DD0000暴風域に入る地域は厳重に警戒してください。");
     const QString newStyle = QStringLiteral("台風17号台風17号17号9月12日21時気象庁発表中心位置 N,25度10分E,131度40分"
                                             "進行方向、速さ北西20km/h中心気圧950hPa最大風速40m/s") +
-                             tail;
-    const QString classic = QStringLiteral("台風17号HR台風17号HR") + W + QStringLiteral("第17号") + W +
-                            QStringLiteral("9月12日21時") + W + QStringLiteral("気象庁発表中心位置") + W +
-                            QStringLiteral("N,25度10分E,131度40分進行方向、速さ") + W +
-                            QStringLiteral("北西20km/h中心気圧") + W + QStringLiteral("950hPa") + W +
-                            QStringLiteral("最大風速") + W + QStringLiteral("40m/s") + tail;
+                             compact.arg(QString()) + tail;
+    const QString classic =
+        QStringLiteral("台風17号HR台風17号HR") + W + QStringLiteral("第17号") + W + QStringLiteral("9月12日21時") + W +
+        QStringLiteral("気象庁発表中心位置") + W + QStringLiteral("N,25度10分E,131度40分進行方向、速さ") + W +
+        QStringLiteral("北西20km/h中心気圧") + W + QStringLiteral("950hPa") + W + QStringLiteral("最大風速") + W +
+        QStringLiteral("40m/s") + compact.arg(QStringLiteral("HR")) + tail;
 
     EXPECT_EQ(StripTyphoonPageTicker(page, "17", TickerList::Canonical), newStyle);
     EXPECT_EQ(StripTyphoonPageTicker(page, "17", TickerList::T4), newStyle);
