@@ -73,11 +73,9 @@ QString fromCp932(const QByteArray& bytes) {
     utf16.reserve(bytes.size() * 2);
     const char16_t replacement = 0xFFFD;
     decoder().convert(bytes.constData(), static_cast<size_t>(bytes.size()), utf16,
-                      [&](const char* at, size_t left, QByteArray& out) -> long {
+                      [&](const char*, size_t, QByteArray& out) -> long {
                           out.append(reinterpret_cast<const char*>(&replacement), 2);
                           // A lead byte without its trail byte is one bad character.
-                          (void)at;
-                          (void)left;
                           return 1;
                       });
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);

@@ -3,7 +3,6 @@
 #include "folders.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>

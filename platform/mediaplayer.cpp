@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QPointer>
 #include <QUrl>
 
 namespace platform {

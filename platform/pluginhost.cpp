@@ -61,7 +61,7 @@ void* loadLibrary(const QString& path, QString* error) {
 }
 
 // The ProgIDs a library exports; empty when it cannot be loaded or is not a plug-in.
-QStringList exportedClasses(const QString& libraryPath, void** handleOut = nullptr) {
+QStringList exportedClasses(const QString& libraryPath) {
     void* handle = loadLibrary(libraryPath, nullptr);
     if (!handle)
         return {};
@@ -73,8 +73,6 @@ QStringList exportedClasses(const QString& libraryPath, void** handleOut = nullp
         for (; *list; ++list)
             if (validProgId(QString::fromLatin1(*list)))
                 names << QString::fromLatin1(*list);
-    if (handleOut)
-        *handleOut = handle;
     return names;
 }
 

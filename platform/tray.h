@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
-#include <memory>
 
 class QSystemTrayIcon;
 
