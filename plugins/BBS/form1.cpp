@@ -9,7 +9,6 @@
 
 #include <QLineEdit>
 #include <QTimer>
-#include <exception>
 
 namespace BBS {
 
@@ -85,12 +84,7 @@ void Form1::fetch(TickerList list) {
     if (fetching_)
         return;
     fetching_ = true;
-    FetchOutcome outcome;
-    try {
-        outcome = fetchTickerLine(*Inet1, n_, list);
-    } catch (const std::exception&) {
-        outcome = {};
-    }
+    const FetchOutcome outcome = fetchTickerLine(*Inet1, n_, list);
     // A failure leaves the board open with the text it had.
     if (outcome.ok)
         setTickerText(outcome.line);

@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTimer>
-#include <exception>
 
 namespace BBS {
 
@@ -168,17 +167,13 @@ Ticklume::Fetch Ticklume::fetch(TickerList list) {
     fetching_ = true;
     QString line;
     bool ok = true;
-    try {
-        const QString n = readTyphoonNumber();
-        if (n.isEmpty()) {
-            line = StripTyphoonPageTicker(QStringLiteral("台風が見つかりません"), n, list);
-        } else {
-            const FetchOutcome outcome = fetchTickerLine(*Inet1, n, list);
-            ok = outcome.ok;
-            line = outcome.line;
-        }
-    } catch (const std::exception&) {
-        ok = false;
+    const QString n = readTyphoonNumber();
+    if (n.isEmpty()) {
+        line = StripTyphoonPageTicker(QStringLiteral("台風が見つかりません"), n, list);
+    } else {
+        const FetchOutcome outcome = fetchTickerLine(*Inet1, n, list);
+        ok = outcome.ok;
+        line = outcome.line;
     }
     if (ok) {
         Label11->setText(line);
