@@ -87,23 +87,7 @@ QString typhoonPageUrl(const QString& n) {
 }
 
 QString percentEncodeCp932(const QString& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const QByteArray bytes = platform::codepage::toCp932Lossy(text);
-    QString out;
-    out.reserve(bytes.size() * 3);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-                                b == '-' || b == '.' || b == '_' || b == '~';
-        if (unreserved) {
-            out += QLatin1Char(c);
-        } else {
-            out += QLatin1Char('%');
-            out += QLatin1Char(kHex[b >> 4]);
-            out += QLatin1Char(kHex[b & 0x0F]);
-        }
-    }
-    return out;
+    return QString::fromLatin1(platform::codepage::toCp932Lossy(text).toPercentEncoding());
 }
 
 } // namespace common::sites

@@ -47,13 +47,11 @@ bool isTyphoonNumber(const QString& n);
 // "typ/typ_<n>.htm" on the typhoon-information site; "" when n is not a typhoon number.
 QString typhoonPageUrl(const QString& n);
 
+// Text put into an address: percent-encoded as CP932 bytes (unreserved characters stay).
+QString percentEncodeCp932(const QString& text);
+
 // Default port of the bundled sample sites (HTTP) and of the sample FTP host.
 constexpr int kSampleHttpPort = 18931;
 constexpr int kSampleFtpPort = 18921;
 
-} // namespace common::sites
-
-namespace common::sites {
-// Text put into an address: percent-encoded as CP932 bytes (unreserved characters stay).
-QString percentEncodeCp932(const QString& text);
 } // namespace common::sites
