@@ -1,6 +1,5 @@
 #include "form1.h"
 
-#include "common/settings.h"
 #include "common/transfer.h"
 #include "common/windows.h"
 #include "instances.h"
@@ -57,8 +56,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHi
 }
 
 void Form1::Form_Load() {
-    n_ = cleanClassicNumber(
-        ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, settings::typhoonIni()));
+    n_ = cleanClassicNumber(readTyphoonNumber());
     fetch(TickerList::C1);
     common::SetTopMost(this, true);
     move(placeFromStored(readStoredPosition(), pos()));
