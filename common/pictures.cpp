@@ -1,5 +1,6 @@
 #include "common/pictures.h"
 
+#include "common/settings.h"
 #include "common/transfer.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
@@ -197,10 +198,7 @@ void QuickSortLongs(std::vector<int32_t>& values, int lo, int hi) {
 }
 
 QString StripExtension(const QString& name) {
-    QString text = name;
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    if (nul >= 0)
-        text.truncate(nul);
+    QString text = TrimAtNul(name);
     const qsizetype lastPartStart =
         std::max(text.lastIndexOf(QLatin1Char('\\')), text.lastIndexOf(QLatin1Char('/'))) + 1;
     const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
