@@ -439,7 +439,7 @@ struct Inet::Worker {
     }
 };
 
-Inet::Inet(QObject* parent) : QObject(parent), worker_(std::make_shared<Worker>()) {
+Inet::Inet(QObject* parent) : QObject(parent), worker_(std::make_unique<Worker>()) {
     ensureCurlGlobal();
 }
 

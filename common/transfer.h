@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <memory>
 
 namespace common {
@@ -60,7 +59,7 @@ Q_SIGNALS:
 private:
     struct Worker;
     TransferLimits limits_;
-    std::shared_ptr<Worker> worker_;
+    std::unique_ptr<Worker> worker_;
 };
 
 } // namespace common
