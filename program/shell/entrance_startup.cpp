@@ -389,7 +389,9 @@ void entrance::Form_Paint() {
 void entrance::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     // Only a pending fade needs the open effect; it runs after the paint, not inside it.
-    if (firstPaintDone || paintQueued_ || loading_)
+    // effectMode follows the stored effect (read at start-up, written by its options), so a
+    // window with the translucency on but no fade reads no file at every paint.
+    if (firstPaintDone || paintQueued_ || loading_ || effectMode != 1)
         return;
     paintQueued_ = true;
     QTimer::singleShot(0, this, [this] {
