@@ -427,7 +427,6 @@ void entrance::Check3_Click() {
         applyOpacity(HScroll1->value());
         // With the fade effect the next paint fades the window in again.
         firstPaintDone = false;
-        applyOpacity(HScroll1->value());
         HScroll1->setEnabled(true);
         update();
     } else {
