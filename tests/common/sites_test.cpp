@@ -1,6 +1,7 @@
 #include "common/sites.h"
 
 #include "common/settings.h"
+#include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QRegularExpression>
@@ -72,6 +73,18 @@ TEST_F(SitesTest, UrlJoinsThePathToTheBase) {
     EXPECT_EQ(sites::url(Role::TyphoonInfo, "typ/typ_16.htm"), "http://127.0.0.1:18931/typhoon/typ/typ_16.htm");
     EXPECT_EQ(sites::url(Role::TyphoonInfo, "/typ.htm"), "http://127.0.0.1:18931/typhoon/typ.htm");
     EXPECT_EQ(sites::url(Role::MakerHttp, ""), "http://127.0.0.1:18931/maker/");
+}
+
+// The test support's sites: an account Sites.ini cannot hold must not leave the tests talking
+// to the built-in one.
+TEST(SampleSitesSupport, AnAccountSitesIniCannotHoldIsAFailureToStart) {
+    testing_support::TempProgramFolder folder;
+    testing_support::SampleSitesOptions options;
+    options.ftp = true;
+    options.ftpPassword = "two\r\nlines";
+    const testing_support::SampleSites sampleSites(folder.path(), options);
+    EXPECT_FALSE(sampleSites.isRunning());
+    EXPECT_EQ(sites::ftpPassword(), "6482");
 }
 
 TEST(PercentEncodeCp932, EncodesEveryByteButTheUnreservedOnes) {

@@ -131,19 +131,19 @@ void SampleSites::stop(QProcess& process) {
 void SampleSites::writeSitesIni(const QString& programFolder) {
     using common::sites::Role;
     const QString ini = platform::appendName(programFolder, QStringLiteral("\\Sites.ini"));
+    // Every entry is checked: a missed one would send a test to the built-in address or account.
+    auto write = [&](const QString& section, const QString& key, const QString& value) {
+        if (error_.isEmpty() && WriteIniString(section, key, value, ini) != QLatin1String("1"))
+            error_ = QStringLiteral("cannot write ") + ini;
+    };
     for (int r = static_cast<int>(Role::TyphoonInfo); r <= static_cast<int>(Role::MakerWebSpace); ++r) {
         const auto role = static_cast<Role>(r);
-        if (role == Role::MakerFtp && !options_.ftp)
-            continue;
-        if (WriteIniString(QStringLiteral("Sites"), common::sites::roleName(role), base(role), ini) !=
-            QLatin1String("1")) {
-            error_ = QStringLiteral("cannot write ") + ini;
-            return;
-        }
+        if (role != Role::MakerFtp || options_.ftp)
+            write(QStringLiteral("Sites"), common::sites::roleName(role), base(role));
     }
     if (options_.ftp) {
-        WriteIniString(QStringLiteral("FTP"), QStringLiteral("User"), options_.ftpUser, ini);
-        WriteIniString(QStringLiteral("FTP"), QStringLiteral("Password"), options_.ftpPassword, ini);
+        write(QStringLiteral("FTP"), QStringLiteral("User"), options_.ftpUser);
+        write(QStringLiteral("FTP"), QStringLiteral("Password"), options_.ftpPassword);
     }
 }
 
