@@ -130,7 +130,8 @@ std::optional<QString> readForecastLine(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
         return std::nullopt;
-    QByteArray line = bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n'));
+    const qsizetype end = bytes.indexOf('\n');
+    QByteArray line = end < 0 ? bytes : bytes.left(end);
     line.replace('\r', QByteArray());
     return platform::codepage::fromCp932(line);
 }
