@@ -1,13 +1,10 @@
 #include "common/pictures.h"
 
-#include "platform/folders.h"
+#include "tests/support/sample_sites.h"
+#include "tests/support/temp_program_folder.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -274,18 +271,12 @@ TEST(ThemePictureFolder, CutsOnlyATrailingExtensionInAnyCase) {
 
 class LoadPictureUrl : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        platform::setProgramFolder(dir_.path());
-    }
-    void TearDown() override { platform::setProgramFolder(QString()); }
+    void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
 
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString path(const QString& name) const { return folder_.file(name); }
 
     void writeBytes(const QString& name, const QByteArray& bytes) const {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(testing_support::writeBytes(path(name), bytes)) << name.toStdString();
     }
 
     static QByteArray encoded(const QImage& image, const char* format) {
@@ -296,7 +287,7 @@ protected:
         return bytes;
     }
 
-    QTemporaryDir dir_;
+    testing_support::TempProgramFolder folder_;
 };
 
 // One red pixel; Qt reads GIF but cannot write it.
@@ -322,7 +313,7 @@ TEST_F(LoadPictureUrl, DecodesEveryFormatByContentWhateverTheName) {
 }
 
 TEST_F(LoadPictureUrl, FindsAFileWhoseNameDiffersInCase) {
-    ASSERT_TRUE(QDir(dir_.path()).mkdir("GMS"));
+    ASSERT_TRUE(QDir(folder_.path()).mkdir("GMS"));
     writeBytes("GMS/Frame12.PNG", encoded(filled(5, 4, qRgb(0, 0, 255)), "PNG"));
     const QImage picture = common::LoadPictureUrl(path("gms/frame12.png"));
     ASSERT_FALSE(picture.isNull());
@@ -337,7 +328,7 @@ TEST_F(LoadPictureUrl, GivesNoPictureForAnythingThatIsNotOne) {
     writeBytes("page.jpg", "<html>\r\n<body>404 Not Found</body>\r\n</html>\r\n");
     writeBytes("empty.jpg", "");
     writeBytes("cut.png", encoded(filled(64, 64, qRgb(1, 2, 3)), "PNG").left(40));
-    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    ASSERT_TRUE(QDir(folder_.path()).mkdir("folder"));
     const QString cases[] = {
         path("missing.jpg"),
         path("page.jpg"),
@@ -351,46 +342,23 @@ TEST_F(LoadPictureUrl, GivesNoPictureForAnythingThatIsNotOne) {
         EXPECT_TRUE(common::LoadPictureUrl(source).isNull()) << source.toStdString();
 }
 
-// A loopback web server over the test's folder, on a free port.
-class LoopbackWebServer {
-public:
-    explicit LoopbackWebServer(const QString& folder) {
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start("/usr/bin/python3",
-                       {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder});
-        const QRegularExpression announced("port (\\d+)");
-        QByteArray output;
-        while (port_ == 0 && process_.waitForReadyRead(10000)) {
-            output += process_.readAll();
-            if (const auto match = announced.match(QString::fromLatin1(output)); match.hasMatch())
-                port_ = match.captured(1).toInt();
-        }
-    }
-    ~LoopbackWebServer() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    QString url(const QString& name) const { return QString("http://127.0.0.1:%1/%2").arg(port_).arg(name); }
-    bool running() const { return port_ != 0; }
-
-private:
-    QProcess process_;
-    int port_ = 0;
-};
-
 TEST_F(LoadPictureUrl, LoadsFromAWebAddressAndGivesNoPictureForAnythingElseThere) {
     writeBytes("typh_a.jpg", encoded(filled(6, 5, qRgb(0, 255, 0)), "JPG"));
     writeBytes("page.jpg", "<html><body>\x91\xe4\x95\x97</body></html>\r\n");
-    LoopbackWebServer server(dir_.path());
-    ASSERT_TRUE(server.running());
+    // The sample sites' server, serving the test's own folder.
+    testing_support::SampleSitesOptions options;
+    options.wwwFolder = folder_.path();
+    const testing_support::SampleSites server(folder_.path(), options);
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    const auto url = [&](const QString& name) { return server.httpAddress() + name; };
 
-    const QImage picture = common::LoadPictureUrl(server.url("typh_a.jpg"));
+    const QImage picture = common::LoadPictureUrl(url("typh_a.jpg"));
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(6, 5));
     EXPECT_GT(qGreen(picture.pixel(3, 2)), 240);
 
-    EXPECT_TRUE(common::LoadPictureUrl(server.url("missing.jpg")).isNull()) << "the 404 page is no picture";
-    EXPECT_TRUE(common::LoadPictureUrl(server.url("page.jpg")).isNull());
+    EXPECT_TRUE(common::LoadPictureUrl(url("missing.jpg")).isNull()) << "the 404 page is no picture";
+    EXPECT_TRUE(common::LoadPictureUrl(url("page.jpg")).isNull());
     // Port 1 on loopback: nothing listens there, so the connection is refused at once.
     EXPECT_TRUE(common::LoadPictureUrl("http://127.0.0.1:1/typh_a.jpg").isNull());
 }
