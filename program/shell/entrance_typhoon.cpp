@@ -80,8 +80,7 @@ void entrance::Timer9_Timer() {
 }
 
 void entrance::Timer10_Timer() {
-    const QString page =
-        Inet1->OpenURL(common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ/typ_25.htm")));
+    const QString page = Inet1->OpenURL(common::sites::typhoonPageUrl(QStringLiteral("25")));
     if (!page.isEmpty()) {
         if (page.contains(QStringLiteral("発生")))
             Label89->setText(QStringLiteral("発生"));
