@@ -99,8 +99,7 @@ MsgResult showModal(const MessageRecord& m) {
     for (const auto& [which, caption] : captions)
         if (QAbstractButton* button = box.button(which))
             button->setText(QString::fromUtf8(caption));
-    box.setDefaultButton(m.buttons == MsgButtons::Ok || m.buttons == MsgButtons::OkCancel ? QMessageBox::Ok
-                                                                                          : QMessageBox::Yes);
+    box.setDefaultButton(defaultAnswer(m.buttons) == MsgResult::Ok ? QMessageBox::Ok : QMessageBox::Yes);
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return MsgResult::Cancel;
