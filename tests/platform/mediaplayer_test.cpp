@@ -1,10 +1,10 @@
 // The real player reports an end for every open, whatever the file and the machine.
 #include "platform/mediaplayer.h"
 
+#include "tests/support/temp_program_folder.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -22,15 +22,12 @@ void waitForEnd(const int& count, int boundMs) {
 }
 
 TEST(QtMediaPlayer, EveryOpenEndsOnceAfterOpenReturns) {
-    QTemporaryDir folder;
-    QFile garbage(folder.filePath("Garbage.mp3"));
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-    garbage.write(QByteArray(4096, 'x'));
-    garbage.close();
+    testing_support::TempProgramFolder folder;
+    ASSERT_TRUE(testing_support::writeBytes(folder.file("\\Garbage.mp3"), QByteArray(4096, 'x')));
 
     const QString cases[] = {
-        folder.filePath("Missing.mp3"),
-        folder.filePath("garbage.MP3"), // opened without regard to case
+        folder.file("\\Missing.mp3"),
+        folder.file("\\garbage.MP3"), // opened without regard to case
         QStringLiteral(OMBRIX_SOURCE_DIR "/assets/sounds/Bye.mp3"),
     };
     platform::QtMediaPlayer player;
