@@ -14,16 +14,6 @@
 using namespace BBS;
 using testing_support::TempProgramFolder;
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
-
 TEST(BoardStyle, DecisionTable) {
     const std::vector<std::pair<QString, BoardStyle>> cases = {
         {"1", BoardStyle::Classic},  {"01", BoardStyle::Classic}, {"1.0", BoardStyle::Classic},
@@ -156,7 +146,7 @@ TEST(TickerForecastLine, WholeFirstLineWhateverTheLineEnds) {
         {"no byte at all", "", std::nullopt},
     };
     for (const Case& c : cases) {
-        writeFile(path, c.bytes);
+        ASSERT_TRUE(testing_support::writeBytes(path, c.bytes));
         EXPECT_EQ(readForecastLine(path), c.line) << c.what;
     }
     EXPECT_EQ(readForecastLine(folder.path() + "/missing.txt"), std::nullopt);

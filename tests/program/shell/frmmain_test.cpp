@@ -62,11 +62,7 @@ protected:
     // A file of the program folder, by its exact name.
     QString inFolder(const QString& name) const { return QDir(folder.path()).filePath(name); }
 
-    void writeIni(const QByteArray& text) {
-        QFile file(inFolder("Typhoon.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
+    void writeIni(const QByteArray& text) { ASSERT_TRUE(testing_support::writeBytes(inFolder("Typhoon.ini"), text)); }
     QString ini(const QString& section, const QString& key) {
         return ReadIniString(section, key, 256, settings::typhoonIni());
     }

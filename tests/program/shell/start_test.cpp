@@ -2,19 +2,17 @@
 #include "program/shell/start.h"
 
 #include "common/windows.h"
-#include "platform/folders.h"
+#include "tests/support/temp_program_folder.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(Start, BarRisesThenProgressRunsThenTrayWindowLoads) {
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
+    testing_support::TempProgramFolder folder;
     for (bool loads : {true, false}) {
         SCOPED_TRACE(loads);
         int loadCalls = 0;
@@ -53,7 +51,6 @@ TEST(Start, BarRisesThenProgressRunsThenTrayWindowLoads) {
         EXPECT_EQ(finished.at(0).at(0).toBool(), loads);
         EXPECT_FALSE(start.isVisible());
     }
-    platform::setProgramFolder(QString());
 }
 
 } // namespace
