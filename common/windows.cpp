@@ -248,6 +248,13 @@ void StartWindowDrag(QWidget* window, const QMouseEvent* press) {
     currentDrag = new DragFollower(top, anchor);
 }
 
+void placeTwips(QWidget* widget, int left, int top, int width, int height) {
+    if (width > 0)
+        widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    else
+        widget->move(twipsToPixels(left), twipsToPixels(top));
+}
+
 void ApplyRoundedRegion(QWidget* window) {
     if (!window)
         return;

@@ -54,5 +54,7 @@ inline int twipsToPixels(int twips) {
 inline int pixelsToTwips(int pixels) {
     return pixels * kTwipsPerPixel;
 }
+// Places a widget at left, top and, when width > 0, sizes it; all in twips.
+void placeTwips(QWidget* widget, int left, int top, int width = 0, int height = 0);
 
 } // namespace common

@@ -15,7 +15,7 @@ namespace {
 ClickLabel* titleLabel(QWidget* parent, const QString& text, int left) {
     auto* label = new ClickLabel(parent, text);
     makeAutoSizeLabel(label, boardFont(12));
-    placeTwips(label, left, 0, 615, 255);
+    common::placeTwips(label, left, 0, 615, 255);
     return label;
 }
 } // namespace
@@ -29,7 +29,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHi
     setAutoFillBackground(true);
 
     Label3 = new ClickLabel(this);
-    placeTwips(Label3, 0, 0, 8175, 255);
+    common::placeTwips(Label3, 0, 0, 8175, 255);
     QPalette tp = Label3->palette();
     tp.setColor(QPalette::Window, vbColor(0xFF8080));
     Label3->setPalette(tp);
@@ -40,7 +40,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHi
 
     Label1 = new ClickLabel(this, QStringLiteral("Label1"));
     makeAutoSizeLabel(Label1, boardFont(20.25));
-    placeTwips(Label1, label1Left_, 240);
+    common::placeTwips(Label1, label1Left_, 240);
 
     Text1 = new QLineEdit(QStringLiteral("\""), this);
     Text1->hide();

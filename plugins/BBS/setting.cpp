@@ -14,7 +14,7 @@ ClickLabel* picture(QWidget* parent, const QPixmap& pixmap, int l, int t, int w,
     auto* label = new ClickLabel(parent);
     label->setPixmap(pixmap);
     label->setScaledContents(true);
-    placeTwips(label, l, t, w, h);
+    common::placeTwips(label, l, t, w, h);
     return label;
 }
 } // namespace
@@ -30,21 +30,21 @@ Setting::Setting(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     Image2 = picture(this, pictures::titleBar(), 0, 0, 4530, 360);
     Label4 = new ClickLabel(this, QStringLiteral("Setting"));
     makeAutoSizeLabel(Label4, namedFont(QStringLiteral("Tahoma"), 12, false), Qt::white);
-    placeTwips(Label4, 120, 0);
+    common::placeTwips(Label4, 120, 0);
     Image3 = picture(this, pictures::closeIcon(), 4200, 0, 330, 330);
     Image58 = picture(this, pictures::banner(), 0, 360, 2880, 1335);
     Label1 = new ClickLabel(this, QStringLiteral("Style"));
     makeAutoSizeLabel(Label1, namedFont(QStringLiteral("Tahoma"), 27.75, true), vbColor(0xFFC0C0));
-    placeTwips(Label1, 960, 720);
+    common::placeTwips(Label1, 960, 720);
     Image4 = picture(this, pictures::underline(), 120, 1920, 1440, 375);
     Label5 = new ClickLabel(this, QStringLiteral("Settings..."));
     makeAutoSizeLabel(Label5, namedFont(QStringLiteral("Arial"), 12, true), vbColor(0xC0C0C0));
-    placeTwips(Label5, 360, 2040);
+    common::placeTwips(Label5, 360, 2040);
 
     Option1 = new QRadioButton(QStringLiteral("電光掲示板最新スタイル"), this);
-    placeTwips(Option1, 240, 2520, 2295, 255);
+    common::placeTwips(Option1, 240, 2520, 2295, 255);
     Option2 = new QRadioButton(QStringLiteral("電光掲示板クラシックスタイル Ver 3.0風"), this);
-    placeTwips(Option2, 240, 2880, 3615, 255);
+    common::placeTwips(Option2, 240, 2880, 3615, 255);
     for (QRadioButton* option : {Option1, Option2}) {
         option->adjustSize();
         // Buttons fill with the button colour; these stand white on the window.
@@ -58,12 +58,12 @@ Setting::Setting(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     Label96 = new ClickLabel(this, QStringLiteral("OK"));
     makeAutoSizeLabel(Label96, buttonFont, Qt::blue);
     Label96->setToolTip(QStringLiteral("OK"));
-    placeTwips(Label96, 960, 3600);
+    common::placeTwips(Label96, 960, 3600);
     Image1 = picture(this, pictures::button(), 2160, 3480, 1800, 450);
     Label2 = new ClickLabel(this, QStringLiteral("Cancel"));
     makeAutoSizeLabel(Label2, buttonFont, Qt::blue);
     Label2->setToolTip(QStringLiteral("Cancel"));
-    placeTwips(Label2, 2760, 3600);
+    common::placeTwips(Label2, 2760, 3600);
     Label3 = new QLabel(QStringLiteral("0"), this);
     Label3->hide();
 

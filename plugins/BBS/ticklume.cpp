@@ -26,7 +26,7 @@ const QString kBoardTitle = QStringLiteral("電光掲示板");
 ClickLabel* menuLabel(QWidget* parent, const QString& text, int left, int top) {
     auto* label = new ClickLabel(parent, text);
     makeAutoSizeLabel(label, boardFont(12));
-    placeTwips(label, left, top);
+    common::placeTwips(label, left, top);
     return label;
 }
 
@@ -50,7 +50,7 @@ Ticklume::Ticklume(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     Image1 = new ClickLabel(this);
     Image1->setPixmap(pictures::boardBackground());
     Image1->setScaledContents(true);
-    placeTwips(Image1, 0, 0, 8175, 820);
+    common::placeTwips(Image1, 0, 0, 8175, 820);
 
     Label10 = menuLabel(this, QStringLiteral("メニュー"), 240, 0);
     Label4 = menuLabel(this, QStringLiteral("更新"), 1320, 0);
@@ -59,11 +59,11 @@ Ticklume::Ticklume(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     Label13 = menuLabel(this, QStringLiteral("設定"), 5160, 0);
     Label8 = new ClickLabel(this, QStringLiteral("×"));
     makeAutoSizeLabel(Label8, boardFont(15.75), vbColor(0xFF8080));
-    placeTwips(Label8, 7680, 0);
+    common::placeTwips(Label8, 7680, 0);
 
     Label1 = new ClickLabel(this, QStringLiteral("台風を調査中・・・"));
     makeAutoSizeLabel(Label1, boardFont(20.25), vbColor(0x00FF00));
-    placeTwips(Label1, label1Left_, 360);
+    common::placeTwips(Label1, label1Left_, 360);
 
     Label7 = menuLabel(this, QStringLiteral("ウィンドウに台風情報を表示"), 240, 240);
     Label9 = menuLabel(this, QStringLiteral("停止"), 240, 480);
@@ -83,7 +83,7 @@ Ticklume::Ticklume(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
         hidden->hide();
     }
     Label5 = new QLabel(QStringLiteral("0"), this);
-    placeTwips(Label5, 7200, 1440);
+    common::placeTwips(Label5, 7200, 1440);
     Text1 = new QLineEdit(QStringLiteral("\""), this);
     Text1->hide();
     Inet1 = new common::Inet(this);

@@ -1,7 +1,5 @@
 #include "ui_parts.h"
 
-#include "common/windows.h"
-
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -108,14 +106,6 @@ QFont boardFont(qreal pointSize, bool bold, bool italic) {
     QFont font = namedFont(QStringLiteral("ＭＳ Ｐゴシック"), pointSize, italic);
     font.setBold(bold);
     return font;
-}
-
-void placeTwips(QWidget* widget, int left, int top, int width, int height) {
-    using common::twipsToPixels;
-    if (width > 0)
-        widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-    else
-        widget->move(twipsToPixels(left), twipsToPixels(top));
 }
 
 void makeAutoSizeLabel(QLabel* label, const QFont& font, const QColor& colour) {

@@ -50,9 +50,6 @@ QColor vbColor(quint32 bgr);
 QFont boardFont(qreal pointSize, bool bold = true, bool italic = false);
 QFont namedFont(const QString& family, qreal pointSize, bool italic);
 
-// Places a control at left, top (and size when width > 0) given in twips.
-void placeTwips(QWidget* widget, int left, int top, int width = 0, int height = 0);
-
 // A label that sizes itself to its text, shows text as plain text and lets the window's
 // background through.
 void makeAutoSizeLabel(QLabel* label, const QFont& font, const QColor& colour = QColor());

@@ -22,10 +22,6 @@ int px(int twips) {
     return common::twipsToPixels(twips);
 }
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 // The header and the three banners are drawn here rather than loaded, so the window needs no
 // picture files.
 QLabel* banner(QWidget* parent, const QString& caption, int left, int top, int width) {
@@ -34,7 +30,7 @@ QLabel* banner(QWidget* parent, const QString& caption, int left, int top, int w
     label->setStyleSheet(
         QStringLiteral("QLabel { color: white; font-weight: bold; padding-left: 6px;"
                        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, stop:1 #8fb3e0); }"));
-    place(label, left, top, width, 300);
+    common::placeTwips(label, left, top, width, 300);
     return label;
 }
 
@@ -69,39 +65,39 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindow
     auto* header = new QLabel(this);
     header->setStyleSheet(QStringLiteral(
         "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0b2a55, stop:1 #3d78c2); }"));
-    place(header, 0, 0, 8265, 750);
+    common::placeTwips(header, 0, 0, 8265, 750);
     Label1 = plainLabel(header, QStringLiteral("Zentavio"), QStringLiteral("Label1"));
     QFont titleFont(QStringLiteral("Tahoma"));
     titleFont.setPointSizeF(20.25);
     titleFont.setItalic(true);
     Label1->setFont(titleFont);
     Label1->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
-    place(Label1, 180, 60, 4000, 630);
+    common::placeTwips(Label1, 180, 60, 4000, 630);
 
     banner(this, QStringLiteral("Menu"), 120, 870, 2280);
     Command1 = buttonLabel(this, QStringLiteral("検出"), QStringLiteral("Command1"));
-    place(Command1, 300, 1290, 1800, 300);
+    common::placeTwips(Command1, 300, 1290, 1800, 300);
     Label8 = buttonLabel(this, QStringLiteral("閉じる"), QStringLiteral("Label8"));
-    place(Label8, 300, 1650, 1800, 300);
+    common::placeTwips(Label8, 300, 1650, 1800, 300);
 
     banner(this, QStringLiteral("Status"), 2520, 870, 5625);
     Label2 = plainLabel(this, QStringLiteral("現在、発生している台風を検出します自動検出ボタンをクリックして下さい"),
                         QStringLiteral("Label2"));
     Label2->setWordWrap(true);
-    place(Label2, 2640, 1230, 5400, 480);
+    common::placeTwips(Label2, 2640, 1230, 5400, 480);
     Label5 = plainLabel(this, QStringLiteral("待機"), QStringLiteral("Label5"));
-    place(Label5, 2640, 1770, 5400, 270);
+    common::placeTwips(Label5, 2640, 1770, 5400, 270);
 
     banner(this, QStringLiteral("Result"), 2520, 2130, 5625);
     Label3 = plainLabel(this, QStringLiteral("以下が、現在発生している台風です"), QStringLiteral("Label3"));
-    place(Label3, 2640, 2490, 5400, 255);
+    common::placeTwips(Label3, 2640, 2490, 5400, 255);
     Label4 = plainLabel(this, QStringLiteral("電光掲示板に表示する台風をお選びください"), QStringLiteral("Label4"));
-    place(Label4, 2640, 2760, 5400, 255);
+    common::placeTwips(Label4, 2640, 2760, 5400, 255);
 
     List3 = new QListWidget(this);
     List3->setObjectName(QStringLiteral("List3"));
     List3->setFrameShape(QFrame::NoFrame);
-    place(List3, 2655, 3075, 5370, 1140);
+    common::placeTwips(List3, 2655, 3075, 5370, 1140);
     // Four borderless frames draw the list's border, as the window has always had it.
     const QRect r = List3->geometry().adjusted(-1, -1, 1, 1);
     for (QRect edge : {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
@@ -115,7 +111,7 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindow
     // the chosen number are never shown.
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
-    place(List2, 8400, 120, 1800, 1200);
+    common::placeTwips(List2, 8400, 120, 1800, 1200);
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->hide();

@@ -24,6 +24,7 @@
 
 namespace Ombrix {
 
+using common::placeTwips;
 using common::twipsToPixels;
 
 namespace {
@@ -36,11 +37,6 @@ QPointer<entrance>& instance() {
 QPointer<QLabel>& trayLabel() {
     static QPointer<QLabel> label;
     return label;
-}
-
-// Places a widget by its twips, as the window is laid out.
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
 const QString kStartError = QStringLiteral("起動エラーが発生しました");
@@ -92,26 +88,26 @@ entrance::~entrance() {
 
 void entrance::buildFrame() {
     L3 = new QLabel(this);
-    place(L3, 0, 0, 10875, 270);
+    placeTwips(L3, 0, 0, 10875, 270);
     L3->setPixmap(pictures::TitleStrip(L3->size()));
     L3->setScaledContents(true);
     L3->installEventFilter(this);
 
     Label58 = new ActiveLabel(QStringLiteral("Vortessa 2003"), this);
-    place(Label58, 1800, 15, 7200, 240);
+    placeTwips(Label58, 1800, 15, 7200, 240);
     Label58->setAlignment(Qt::AlignCenter);
     Label58->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     connect(Label58, &ActiveLabel::leftPressed, this, [this](QMouseEvent* e) { common::StartWindowDrag(this, e); });
 
     Image65 = new ActiveLabel(QString(), this);
-    place(Image65, 10320, 15, 240, 240);
+    placeTwips(Image65, 10320, 15, 240, 240);
     Image65->setPixmap(pictures::MinimisePicture(Image65->size()));
     Image65->setScaledContents(true);
     Image65->setToolTip(QStringLiteral("最小化"));
     connect(Image65, &ActiveLabel::clicked, this, &entrance::Image65_Click);
 
     Image60 = new ActiveLabel(QString(), this);
-    place(Image60, 10590, 15, 240, 240);
+    placeTwips(Image60, 10590, 15, 240, 240);
     Image60->setPixmap(pictures::ClosePicture(Image60->size()));
     Image60->setScaledContents(true);
     Image60->setToolTip(QStringLiteral("閉じる"));
@@ -120,7 +116,7 @@ void entrance::buildFrame() {
     // The four time-of-day headers lie on each other; the start-up brings one to the front.
     for (int i = 0; i < 4; ++i) {
         auto* header = new QLabel(this);
-        place(header, 0, 270, kWidth, 810);
+        placeTwips(header, 0, 270, kWidth, 810);
         header->setPixmap(pictures::Header(i, header->size()));
         headerPictures[size_t(i)] = header;
     }
@@ -130,12 +126,12 @@ void entrance::buildFrame() {
     Image46 = headerPictures[3];
 
     Label39 = new ActiveLabel(QStringLiteral("Vortessa"), this);
-    place(Label39, 6600, 330, 4000, 700);
+    placeTwips(Label39, 6600, 330, 4000, 700);
     Label39->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label39->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-style: italic; font-weight: bold;"));
 
     Image62 = new QLabel(this);
-    place(Image62, 0, 1080, kWidth, 330);
+    placeTwips(Image62, 0, 1080, kWidth, 330);
     Image62->setPixmap(pictures::TabBar(Image62->size()));
     Image62->setScaledContents(true);
 
@@ -159,7 +155,7 @@ void entrance::buildFrame() {
     Label1.value(11)->hide();
 
     Image1 = new QLabel(this);
-    place(Image1, 0, 1450, 1800, 240);
+    placeTwips(Image1, 0, 1450, 1800, 240);
     Image1->hide();
 
     StatusBar1 = new QStatusBar(this);
@@ -169,14 +165,14 @@ void entrance::buildFrame() {
 
 void entrance::buildLeftBar() {
     Image22 = new ActiveLabel(QString(), this);
-    place(Image22, 0, 1410, 1800, kHeight - 1410);
+    placeTwips(Image22, 0, 1410, 1800, kHeight - 1410);
     Image22->setPixmap(pictures::LeftBar(Image22->size()));
     Image22->setScaledContents(true);
 
     auto text = [this](const QString& caption, int top, int height = 240) {
         auto* label = new QLabel(caption, this);
         label->setTextFormat(Qt::PlainText);
-        place(label, 120, top, 1620, height);
+        placeTwips(label, 120, top, 1620, height);
         return label;
     };
     Label65 = text(QString(), 1530);
@@ -188,7 +184,7 @@ void entrance::buildLeftBar() {
 
     auto entry = [this](const QString& caption, int top) {
         auto* label = new ActiveLabel(caption, this);
-        place(label, 240, top, 1560, 270);
+        placeTwips(label, 240, top, 1560, 270);
         label->setStyleSheet(QStringLiteral("color: #102a6b; font-size: 11px;"));
         label->setCursor(Qt::PointingHandCursor);
         return label;
@@ -214,12 +210,12 @@ void entrance::buildLeftBar() {
     Label103 = new QLabel(QStringLiteral("→"), this);
     Label103->setTextFormat(Qt::PlainText);
     Label103->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0); font-weight: bold;"));
-    place(Label103, 15, 4140, 225, 270);
+    placeTwips(Label103, 15, 4140, 225, 270);
 
     Label21 = text(QStringLiteral("スクリプト無効"), 8610);
     Label21->setToolTip(QStringLiteral("スクリプトの状態"));
     Check10 = new QCheckBox(QStringLiteral("半透明表示"), this);
-    place(Check10, 120, 8910, 1620, 270);
+    placeTwips(Check10, 120, 8910, 1620, 270);
     connect(Check10, &QCheckBox::toggled, this, &entrance::Check10_Click);
 }
 
@@ -231,7 +227,7 @@ void entrance::buildPages() {
         page->setStyleSheet(QStringLiteral("#Frame1_%1 { background: white; }").arg(k));
         page->setMouseTracking(true);
         page->installEventFilter(this);
-        place(page, 1900, 1450, kWidth - 1800, kHeight - 1750);
+        placeTwips(page, 1900, 1450, kWidth - 1800, kHeight - 1750);
         Frame1.insert(k, page);
     }
     StatusBar1->raise();
@@ -256,16 +252,16 @@ void entrance::buildPages() {
     }
     Label38 = new ActiveLabel(QStringLiteral("エラー情報"), Frame1.value(2));
     Label38->setStyleSheet(QStringLiteral("color: grey;"));
-    place(Label38, 240, 2400, 1560, 240);
+    placeTwips(Label38, 240, 2400, 1560, 240);
     connect(Label38, &ActiveLabel::clicked, this, [] { OpenVorticityPage(); });
     // Page 3: links.
     auto* linksHeading = new QLabel(QStringLiteral("以下は各台風関連リンクです"), Frame1.value(3));
-    place(linksHeading, 360, 360, 6000, 300);
+    placeTwips(linksHeading, 360, 360, 6000, 300);
     Label37 = new ActiveLabel(QStringLiteral("米軍台風情報"), Frame1.value(3));
     Label37->setToolTip(QStringLiteral("一番人気？"));
-    place(Label37, 600, 840, 3000, 270);
+    placeTwips(Label37, 600, 840, 3000, 270);
     Label34 = new ActiveLabel(QStringLiteral("IMOC 台風情報"), Frame1.value(3));
-    place(Label34, 600, 1200, 3000, 270);
+    placeTwips(Label34, 600, 1200, 3000, 270);
     for (ActiveLabel* link : {Label37, Label34}) {
         link->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
         link->setCursor(Qt::PointingHandCursor);
@@ -276,17 +272,17 @@ void entrance::buildPages() {
     caption(16, 4, 600, 360);
     Label5 = new QLabel(Frame1.value(4));
     Label5->setTextFormat(Qt::PlainText);
-    place(Label5, 600, 840, 7800, 270);
+    placeTwips(Label5, 600, 840, 7800, 270);
     Label100.append(new QLabel(QStringLiteral("Version"), Frame1.value(4)));
     Label100[0]->setTextFormat(Qt::PlainText);
-    place(Label100[0], 600, 1440, 7800, 240);
+    placeTwips(Label100[0], 600, 1440, 7800, 240);
     // Page 5: update.
     Label36 = new ActiveLabel(QStringLiteral("最新のアップデートを確認する"), Frame1.value(5));
-    place(Label36, 360, 1320, 3600, 270);
+    placeTwips(Label36, 360, 1320, 3600, 270);
     connect(Label36, &ActiveLabel::mouseMoved, this, [this] { Label103->move(Label103->x(), twipsToPixels(1320)); });
     // Page 8: bug report.
     Combo2 = new QComboBox(Frame1.value(8));
-    place(Combo2, 360, 600, 4200, 315);
+    placeTwips(Combo2, 360, 600, 4200, 315);
 
     buildSettingsPage(Frame1.value(1));
 

@@ -27,13 +27,10 @@
 
 namespace Ombrix {
 
+using common::placeTwips;
 using common::twipsToPixels;
 
 namespace {
-
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 void write(const char* section, const char* key, const QString& value) {
     WriteIniString(QString::fromLatin1(section), QString::fromLatin1(key), value, settings::typhoonIni());
@@ -47,7 +44,7 @@ QLabel* caption(const QString& text, QWidget* parent, int left, int top, int wid
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    place(label, left, top, width, height);
+    placeTwips(label, left, top, width, height);
     return label;
 }
 
@@ -56,7 +53,7 @@ ActiveLabel* button(const QString& text, QWidget* parent, int left, int top, int
     label->setStyleSheet(QStringLiteral("QLabel { color: #1b3f8b; text-decoration: underline; }"
                                         "QLabel:disabled { color: grey; }"));
     label->setCursor(Qt::PointingHandCursor);
-    place(label, left, top, width, 270);
+    placeTwips(label, left, top, width, 270);
     return label;
 }
 
@@ -85,14 +82,14 @@ void entrance::buildSettingsPage(QFrame* page) {
     Label48 = new QLabel(QStringLiteral("Get Picture!"), page);
     Label48->setTextFormat(Qt::PlainText);
     Label48->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: #1b3f8b;"));
-    place(Label48, 1800, 240, 6000, 600);
+    placeTwips(Label48, 1800, 240, 6000, 600);
 
     std::array<ActiveLabel**, 4> choosers = {&Label72, &Label77, &Label80, &Label53};
     std::array<QLabel**, 4> english = {&Label81, &Label82, &Label83, &Label51};
     std::array<QTimer*, 4> slides = {&Timer6, &Timer7, &Timer8, &Timer17};
     for (int k = 0; k < 4; ++k) {
         auto* chooser = new ActiveLabel(QString::fromUtf8(kSubPages[k].chooser), page);
-        place(chooser, 240, kSubPages[k].chooserTop, 1320, 270);
+        placeTwips(chooser, 240, kSubPages[k].chooserTop, 1320, 270);
         chooser->setCursor(Qt::PointingHandCursor);
         connect(chooser, &ActiveLabel::clicked, this, [this, k] { ChooseSubPage(k); });
         connect(chooser, &ActiveLabel::mouseMoved, this, [this, k] { HighlightChooser(k); });
@@ -101,7 +98,7 @@ void entrance::buildSettingsPage(QFrame* page) {
         auto* label = new QLabel(QString::fromUtf8(kSubPages[k].english), page);
         label->setTextFormat(Qt::PlainText);
         label->setStyleSheet(QStringLiteral("color: #8080ff; font-style: italic; font-size: 10px;"));
-        place(label, 360, kSubPages[k].finalTop, 1320, 240);
+        placeTwips(label, 360, kSubPages[k].finalTop, 1320, 240);
         label->setVisible(k == 0);
         englishTops_[size_t(k)] = kSubPages[k].finalTop;
         *english[size_t(k)] = label;
@@ -110,7 +107,7 @@ void entrance::buildSettingsPage(QFrame* page) {
         connect(slides[size_t(k)], &QTimer::timeout, this, [this, k] { SlideTimer_Timer(k); });
 
         auto* sub = new QFrame(page);
-        place(sub, 1800, 1080, 7100, 7200);
+        placeTwips(sub, 1800, 1080, 7100, 7200);
         sub->setVisible(k == 0);
         Frame4[size_t(k)] = sub;
     }
@@ -126,16 +123,16 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
     caption(QStringLiteral("更新間隔と表示する画像"), sub, 0, 0, 6000)
         ->setStyleSheet(QStringLiteral("font-weight: bold;"));
     Check6 = new QCheckBox(QStringLiteral("壁紙を変えない(&N)"), sub);
-    place(Check6, 240, 360, 4000, 270);
+    placeTwips(Check6, 240, 360, 4000, 270);
     connect(Check6, &QCheckBox::toggled, this, &entrance::Check6_Click);
 
     Frame2 = new QFrame(sub);
     Frame2->setFrameShape(QFrame::StyledPanel);
-    place(Frame2, 240, 720, 3000, 540);
+    placeTwips(Frame2, 240, 720, 3000, 540);
     Option1 = new QRadioButton(QStringLiteral("1時間目"), Frame2);
-    place(Option1, 120, 120, 1320, 270);
+    placeTwips(Option1, 120, 120, 1320, 270);
     Option2 = new QRadioButton(QStringLiteral("3時間目"), Frame2);
-    place(Option2, 1560, 120, 1320, 270);
+    placeTwips(Option2, 1560, 120, 1320, 270);
     connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             Option1_Click();
@@ -147,11 +144,11 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
 
     Frame3 = new QFrame(sub);
     Frame3->setFrameShape(QFrame::StyledPanel);
-    place(Frame3, 3480, 720, 3000, 540);
+    placeTwips(Frame3, 3480, 720, 3000, 540);
     Option3 = new QRadioButton(QStringLiteral("進路情報"), Frame3);
-    place(Option3, 120, 120, 1320, 270);
+    placeTwips(Option3, 120, 120, 1320, 270);
     Option4 = new QRadioButton(QStringLiteral("雲画像"), Frame3);
-    place(Option4, 1560, 120, 1320, 270);
+    placeTwips(Option4, 1560, 120, 1320, 270);
     connect(Option3, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             Option3_Click();
@@ -163,7 +160,7 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
 
     caption(QStringLiteral("雲画像の取得元 アドレス入力には最後の拡張子まで入れて下さい"), sub, 240, 1440, 6600);
     Text9 = new QLineEdit(sub);
-    place(Text9, 240, 1740, 5160, 315);
+    placeTwips(Text9, 240, 1740, 5160, 315);
     Text9->setEnabled(false);
     Label84 = button(QStringLiteral("保存する"), sub, 5520, 1770, 720);
     Label29 = button(QStringLiteral("リセット"), sub, 6300, 1770, 720);
@@ -174,15 +171,15 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
     Image32 = new QLabel(sub);
     Image32->setFrameShape(QFrame::Box);
     Image32->setScaledContents(true);
-    place(Image32, 240, 2580, 3600, 2700);
+    placeTwips(Image32, 240, 2580, 3600, 2700);
 
     Check1 = new QCheckBox(QStringLiteral("雲画像を収集する(&C)"), sub);
     Check1->setToolTip(QStringLiteral(
         "IEのプロパティで全般タブの設定のページを表示するごとに確認するにチェックを入れる事を推奨します"));
-    place(Check1, 240, 5460, 4000, 270);
+    placeTwips(Check1, 240, 5460, 4000, 270);
     connect(Check1, &QCheckBox::toggled, this, &entrance::Check1_Click);
     Command4 = new QPushButton(QStringLiteral("集めた雲画像を消去する"), sub);
-    place(Command4, 240, 5880, 3000, 375);
+    placeTwips(Command4, 240, 5880, 3000, 375);
     connect(Command4, &QPushButton::clicked, this, &entrance::Command4_Click);
 
     Label12 = new QLabel(sub);
@@ -194,7 +191,7 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
 void entrance::buildTyphoonSubPage(QFrame* sub) {
     caption(QStringLiteral("台風の選択"), sub, 240, 240, 3000);
     Combo1 = new QComboBox(sub);
-    place(Combo1, 240, 540, 3600, 315);
+    placeTwips(Combo1, 240, 540, 3600, 315);
     Combo1->addItem(QStringLiteral("台風16号"));
     Combo1->setCurrentIndex(-1);
     connect(Combo1, &QComboBox::activated, this, &entrance::Combo1_Click);
@@ -211,7 +208,7 @@ void entrance::buildTyphoonSubPage(QFrame* sub) {
     Label61->hide();
 
     Check7 = new QCheckBox(QStringLiteral("台風情報をクリップボードに貼り付ける"), sub);
-    place(Check7, 240, 2280, 5400, 270);
+    placeTwips(Check7, 240, 2280, 5400, 270);
     connect(Check7, &QCheckBox::toggled, this, &entrance::Check7_Click);
 }
 
@@ -220,14 +217,14 @@ void entrance::buildEffectSubPage(QFrame* sub) {
     Label96->setToolTip(QStringLiteral("電光掲示板に表示されます"));
     connect(Label96, &ActiveLabel::clicked, this, &entrance::Label96_Click);
     Check8 = new QCheckBox(QStringLiteral("テーマを有効にする"), sub);
-    place(Check8, 240, 600, 4000, 270);
+    placeTwips(Check8, 240, 600, 4000, 270);
     connect(Check8, &QCheckBox::toggled, this, &entrance::Check8_Click);
 
     Check3 = new QCheckBox(QStringLiteral("半透明(&T)"), sub);
-    place(Check3, 240, 1080, 3000, 270);
+    placeTwips(Check3, 240, 1080, 3000, 270);
     connect(Check3, &QCheckBox::toggled, this, &entrance::Check3_Click);
     HScroll1 = new QScrollBar(Qt::Horizontal, sub);
-    place(HScroll1, 240, 1440, 4200, 255);
+    placeTwips(HScroll1, 240, 1440, 4200, 255);
     HScroll1->setRange(0, 255);
     HScroll1->setSingleStep(10);
     HScroll1->setPageStep(20);
@@ -236,11 +233,11 @@ void entrance::buildEffectSubPage(QFrame* sub) {
     connect(HScroll1, &QScrollBar::valueChanged, this, &entrance::HScroll1_Change);
 
     Option5 = new QRadioButton(QStringLiteral("効果なし"), sub);
-    place(Option5, 240, 2040, 4000, 270);
+    placeTwips(Option5, 240, 2040, 4000, 270);
     Option6 = new QRadioButton(QStringLiteral("フェードイン && フェードアウト"), sub);
-    place(Option6, 240, 2400, 4000, 270);
+    placeTwips(Option6, 240, 2400, 4000, 270);
     Option7 = new QRadioButton(QStringLiteral("ズームイン && ズームアウト"), sub);
-    place(Option7, 240, 2760, 4000, 270);
+    placeTwips(Option7, 240, 2760, 4000, 270);
     Option7->setChecked(true);
     connect(Option5, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -260,25 +257,25 @@ void entrance::buildSystemSubPage(QFrame* sub) {
     caption(QStringLiteral("システムとその他の設定"), sub, 0, 0, 6000)
         ->setStyleSheet(QStringLiteral("font-weight: bold;"));
     Check4 = new QCheckBox(QStringLiteral("メモリに残して高速起動"), sub);
-    place(Check4, 240, 360, 5000, 270);
+    placeTwips(Check4, 240, 360, 5000, 270);
     connect(Check4, &QCheckBox::toggled, this, &entrance::Check4_Click);
     caption(QStringLiteral("エントランスの起動時間を減らす事ができます その代わりメモリの使用領域は開放されません"),
             sub, 480, 660, 6400, 480);
     Check12 = new QCheckBox(QStringLiteral("Galewickに台風と関連の無いニュースも表示する"), sub);
-    place(Check12, 240, 1260, 6400, 270);
+    placeTwips(Check12, 240, 1260, 6400, 270);
     connect(Check12, &QCheckBox::toggled, this, &entrance::Check12_Click);
     Check13 = new QCheckBox(QStringLiteral("GalewickのBGMを変える"), sub);
-    place(Check13, 240, 1620, 5000, 270);
+    placeTwips(Check13, 240, 1620, 5000, 270);
     connect(Check13, &QCheckBox::toggled, this, &entrance::Check13_Click);
     caption(QStringLiteral("ディレクトリの音楽一覧"), sub, 240, 1980, 4000);
     File1 = new QListWidget(sub);
-    place(File1, 240, 2280, 4200, 1800);
+    placeTwips(File1, 240, 2280, 4200, 1800);
     connect(File1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item)
             File1_Click();
     });
     Text1 = new QLineEdit(sub);
-    place(Text1, 240, 4200, 5400, 315);
+    placeTwips(Text1, 240, 4200, 5400, 315);
     connect(Text1, &QLineEdit::textChanged, this, &entrance::Text1_Change);
     Label106 = button(QStringLiteral("参照"), sub, 5760, 4230, 600);
     connect(Label106, &ActiveLabel::clicked, this, &entrance::Label106_Click);

@@ -24,11 +24,6 @@ const QString kScriptFilter = QStringLiteral("テーマスクリプト (*.tsc)|*
 const QString kScriptAccepted = QStringLiteral("このスクリプトは利用できます 登録されました");
 const QString kScriptRefused = QStringLiteral("このスクリプトは無効です 登録されませんでした");
 
-QRect twips(int left, int top, int width, int height) {
-    return QRect(common::twipsToPixels(left), common::twipsToPixels(top), common::twipsToPixels(width),
-                 common::twipsToPixels(height));
-}
-
 // A deep-sea gradient with a faint storm spiral, drawn rather than shipped as a file.
 QPixmap backgroundPicture(const QSize& size) {
     QImage image(size, QImage::Format_RGB32);
@@ -72,7 +67,7 @@ Skin::Skin(QWidget* parent) : QDialog(parent) {
     Image1->setPixmap(backgroundPicture(size()));
 
     Label1 = whiteLabel(QStringLiteral("Change Theme"), this);
-    Label1->setGeometry(twips(120, 120, 4080, 420));
+    common::placeTwips(Label1, 120, 120, 4080, 420);
     QFont heading = Label1->font();
     heading.setPointSize(14);
     heading.setBold(true);
@@ -80,26 +75,26 @@ Skin::Skin(QWidget* parent) : QDialog(parent) {
 
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));
-    File1->setGeometry(twips(120, 600, 4080, 1650));
+    common::placeTwips(File1, 120, 600, 4080, 1650);
 
     Command1 = new QPushButton(QStringLiteral("適用"), this);
-    Command1->setGeometry(twips(3000, 2340, 1200, 375));
+    common::placeTwips(Command1, 3000, 2340, 1200, 375);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true); // filled by the dialog; typing here would register nothing
-    Text1->setGeometry(twips(120, 2820, 4080, 330));
+    common::placeTwips(Text1, 120, 2820, 4080, 330);
 
     Label2 = whiteLabel(QStringLiteral("スクリプト検査"), this);
-    Label2->setGeometry(twips(120, 3210, 4080, 300));
+    common::placeTwips(Label2, 120, 3210, 4080, 300);
 
     List1 = new QListWidget(this);
     List1->hide();
 
     Command2 = new QPushButton(QStringLiteral("スクリプト指定"), this);
-    Command2->setGeometry(twips(120, 3600, 1980, 375));
+    common::placeTwips(Command2, 120, 3600, 1980, 375);
     Command3 = new QPushButton(QStringLiteral("クリアー"), this);
-    Command3->setGeometry(twips(2220, 3600, 1980, 375));
+    common::placeTwips(Command3, 2220, 3600, 1980, 375);
 
     connect(Command1, &QPushButton::clicked, this, &Skin::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Skin::Command2_Click);

@@ -28,10 +28,6 @@ int px(int twips) {
     return common::twipsToPixels(twips);
 }
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 QLabel* plainLabel(QWidget* parent, const QString& text, const QString& name) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -80,24 +76,24 @@ Typhoon::Typhoon(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     header->setStyleSheet(
         QStringLiteral("QLabel { color: white; font-size: 16pt; font-style: italic; padding-left: 12px;"
                        " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0b2a55, stop:1 #3d78c2); }"));
-    place(header, 0, 0, 11040, 810);
+    common::placeTwips(header, 0, 0, 11040, 810);
     header->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     Label2 = buttonLabel(this, QStringLiteral("Save As..."), QStringLiteral("Label2"));
-    place(Label2, 240, 1200, 2520, 300);
+    common::placeTwips(Label2, 240, 1200, 2520, 300);
     Label3 = plainLabel(this, QStringLiteral("Print out..."), QStringLiteral("Label3"));
-    place(Label3, 240, 1800, 2520, 300);
+    common::placeTwips(Label3, 240, 1800, 2520, 300);
     Label4 = buttonLabel(this, QStringLiteral("勢力情報"), QStringLiteral("Label4"));
-    place(Label4, 480, 2160, 2280, 300);
+    common::placeTwips(Label4, 480, 2160, 2280, 300);
     Label5 = buttonLabel(this, QStringLiteral("進路情報"), QStringLiteral("Label5"));
-    place(Label5, 480, 2520, 2280, 300);
+    common::placeTwips(Label5, 480, 2520, 2280, 300);
     Label7 = buttonLabel(this, QStringLiteral("閉じる"), QStringLiteral("Label7"));
-    place(Label7, 240, 3240, 2520, 300);
+    common::placeTwips(Label7, 240, 3240, 2520, 300);
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    place(Text1, kTextLeft, kTextTop, kTextWidth, kTextHeight);
+    common::placeTwips(Text1, kTextLeft, kTextTop, kTextWidth, kTextHeight);
 
     Picture1 = plainLabel(this, QString(), QStringLiteral("Picture1"));
     Picture1->move(px(kPictureLeft), px(kPictureTop));
@@ -114,16 +110,16 @@ Typhoon::Typhoon(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     Image63->setGeometry(px(5040), px(3600), 64, 64);
     Label6 = plainLabel(Picture2, QStringLiteral("Please wait..."), QStringLiteral("Label6"));
     Label6->setAlignment(Qt::AlignCenter);
-    place(Label6, 3000, 4800, 5040, 300);
+    common::placeTwips(Label6, 3000, 4800, 5040, 300);
     Label8 = plainLabel(Picture2, QStringLiteral("初期化中・・・"), QStringLiteral("Label8"));
     Label8->setAlignment(Qt::AlignCenter);
-    place(Label8, 3000, 5160, 5040, 300);
+    common::placeTwips(Label8, 3000, 5160, 5040, 300);
     ProgressBar1 = new QProgressBar(Picture2);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    place(ProgressBar1, 3000, 5580, 5040, 240);
+    common::placeTwips(ProgressBar1, 3000, 5580, 5040, 240);
 
     for (QLabel* button : {Label2, Label4, Label5, Label7})
         button->installEventFilter(this);
