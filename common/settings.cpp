@@ -93,4 +93,8 @@ QString typhoonIni() {
     return platform::inProgramFolder(QStringLiteral("\\Typhoon.ini"));
 }
 
+QString typhoonNumber() {
+    return ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, typhoonIni());
+}
+
 } // namespace settings

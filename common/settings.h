@@ -24,5 +24,7 @@ bool readsAsOne(const QString& value);
 
 // The program folder followed by "\Typhoon.ini".
 QString typhoonIni();
+// The stored typhoon number in Typhoon.ini, read afresh; "" when there is none.
+QString typhoonNumber();
 
 } // namespace settings

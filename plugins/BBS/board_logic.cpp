@@ -110,10 +110,6 @@ bool PositionMemory::store(QPoint twips) {
     return true;
 }
 
-QString readTyphoonNumber() {
-    return ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, settings::typhoonIni());
-}
-
 FetchOutcome fetchTickerLine(common::Inet& inet, const QString& n, TickerList list) {
     if (!isTyphoonNumber(n))
         return {};

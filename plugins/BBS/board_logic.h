@@ -82,8 +82,6 @@ private:
 // A typhoon number is digits only; nothing else goes into the page's address.
 using common::sites::isTyphoonNumber;
 using common::sites::typhoonPageUrl;
-// The stored typhoon number, read afresh.
-QString readTyphoonNumber();
 
 struct FetchOutcome {
     bool ok = false;

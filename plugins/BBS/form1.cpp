@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "common/settings.h"
 #include "common/transfer.h"
 #include "common/windows.h"
 #include "instances.h"
@@ -56,7 +57,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHi
 }
 
 void Form1::Form_Load() {
-    n_ = cleanClassicNumber(readTyphoonNumber());
+    n_ = cleanClassicNumber(settings::typhoonNumber());
     fetch(TickerList::C1);
     common::SetTopMost(this, true);
     move(placeFromStored(readStoredPosition(), pos()));

@@ -167,7 +167,7 @@ Ticklume::Fetch Ticklume::fetch(TickerList list) {
     fetching_ = true;
     QString line;
     bool ok = true;
-    const QString n = readTyphoonNumber();
+    const QString n = settings::typhoonNumber();
     if (n.isEmpty()) {
         line = StripTyphoonPageTicker(QStringLiteral("台風が見つかりません"), n, list);
     } else {

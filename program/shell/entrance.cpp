@@ -341,8 +341,7 @@ void entrance::Label1_Click(int index) {
         // The mirror writes the tray's copy back from now on: take up what others wrote
         // meanwhile, so that their choice is not undone.
         if (QLabel* tray = trayNumberLabel())
-            tray->setText(
-                ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, settings::typhoonIni()));
+            tray->setText(settings::typhoonNumber());
         Timer9.start();
         ReloadTyphoonList();
         break;

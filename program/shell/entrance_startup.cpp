@@ -303,7 +303,7 @@ bool entrance::finalSteps() {
     // Each step runs on its own: a failure is remembered for the error ending, and the steps
     // after it still take up their settings.
     bool ok = true;
-    if (!TyphoonNumberValue(setting("Typhoon", "Number")))
+    if (!TyphoonNumberValue(settings::typhoonNumber()))
         ok = false;
     Check1->setChecked(settings::readsAsOne(setting("Picture", "Data")));
     if (settings::readsAsOne(setting("Setting", "FBGME"))) {
@@ -402,7 +402,7 @@ void entrance::paintEvent(QPaintEvent* event) {
 
 void entrance::Form_Unload() {
     if (QLabel* tray = trayNumberLabel())
-        tray->setText(setting("Typhoon", "Number"));
+        tray->setText(settings::typhoonNumber());
     // The zoom into the tray (effect 2) has no counterpart on this desktop.
     if (effectMode == 1)
         fade(opacity_, 0);

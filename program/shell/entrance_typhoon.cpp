@@ -19,10 +19,6 @@ namespace Ombrix {
 
 namespace {
 
-QString typhoonNumber() {
-    return ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, settings::typhoonIni());
-}
-
 void writeTyphoonNumber(const QString& number) {
     WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), number, settings::typhoonIni());
 }
@@ -43,7 +39,7 @@ void entrance::ReloadTyphoonList() {
 }
 
 bool entrance::SelectCurrentTyphoon() {
-    const std::optional<long long> number = TyphoonNumberValue(typhoonNumber());
+    const std::optional<long long> number = TyphoonNumberValue(settings::typhoonNumber());
     if (!number)
         return false;
     for (int i = 0; i < Combo1->count(); ++i)

@@ -89,7 +89,7 @@ bool frmMain::Form_Load() {
         return false;
     }
 
-    Label8->setText(ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, settings::typhoonIni()));
+    Label8->setText(settings::typhoonNumber());
 
     parts_.MediaPlayer1->open(platform::inProgramFolder(GreetingSoundAt(platform::clock().now())));
 

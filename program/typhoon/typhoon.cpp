@@ -182,8 +182,7 @@ void Typhoon::setProgress(const QString& status, int value) {
 
 void Typhoon::Timer2_Timer() {
     Timer2->stop();
-    const QString n = CleanTyphoonNumber(
-        ReadIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), 256, settings::typhoonIni()));
+    const QString n = CleanTyphoonNumber(settings::typhoonNumber());
 
     Text1->clear();
     setProgress(QStringLiteral("勢力情報を受信中・・・"), 35);
