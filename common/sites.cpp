@@ -86,6 +86,10 @@ QString typhoonPageUrl(const QString& n) {
     return url(Role::TyphoonInfo, QStringLiteral("typ/typ_") + n + QStringLiteral(".htm"));
 }
 
+QString typhoonListUrl() {
+    return url(Role::TyphoonInfo, QStringLiteral("typ.htm"));
+}
+
 QString percentEncodeCp932(const QString& text) {
     return QString::fromLatin1(platform::codepage::toCp932Lossy(text).toPercentEncoding());
 }

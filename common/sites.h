@@ -46,6 +46,8 @@ QString ftpPassword();
 bool isTyphoonNumber(const QString& n);
 // "typ/typ_<n>.htm" on the typhoon-information site; "" when n is not a typhoon number.
 QString typhoonPageUrl(const QString& n);
+// "typ.htm", the list of the season's typhoons, on the typhoon-information site.
+QString typhoonListUrl();
 
 // Text put into an address: percent-encoded as CP932 bytes (unreserved characters stay).
 QString percentEncodeCp932(const QString& text);

@@ -78,10 +78,6 @@ QString numberOfListLine(const QString& line) {
     return numberOfCandidate(detected);
 }
 
-QString typhoonListUrl() {
-    return common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ.htm"));
-}
-
 QStringList Detection::listFileLines() const {
     return fallback() ? typhoonCandidates() : lines;
 }

@@ -40,8 +40,8 @@ QString numberOfListLine(const QString& line);
 
 // "typ/typ_<number>.htm" on the typhoon-information site; "" when the number is not all digits,
 // so that no other text ever becomes part of a path.
+using common::sites::typhoonListUrl;
 using common::sites::typhoonPageUrl;
-QString typhoonListUrl();
 
 struct Detection {
     QStringList hits;  // candidate names found on the list page, in candidate order

@@ -111,7 +111,7 @@ void OpenJtwcPage() {
 }
 
 void OpenTyphoonListPage() {
-    platform::openUrl(common::sites::url(Role::TyphoonInfo, QStringLiteral("typ.htm")));
+    platform::openUrl(common::sites::typhoonListUrl());
 }
 
 void OpenVorticityPage() {
