@@ -36,3 +36,11 @@ function(ombrix_add_gtest name)
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OMBRIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};OMBRIX_BINARY_DIR=${PROJECT_BINARY_DIR}"
                ${ARG_PROPERTIES})
 endfunction()
+
+# ombrix_test_plugin(<target> <file stem> <sources...>)
+# A plug-in library for tests, named "<file stem>.dll" as the deliverables are.
+function(ombrix_test_plugin target stem)
+  add_library(${target} MODULE ${ARGN})
+  target_link_libraries(${target} PRIVATE ombrix_platform Qt6::Widgets)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${stem}" SUFFIX ".dll")
+endfunction()

@@ -1,6 +1,7 @@
 #pragma once
 // Window routines shared by the deliverables.
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
 #include <QScrollBar>
@@ -45,6 +46,15 @@ private:
     int step_;
     int pending_ = 0;
 };
+
+// Runs an option button's handler whenever it becomes selected, by the user or by the program,
+// so that a change the program makes writes its key as a user's click would.
+template <typename Handler> void onSelected(QAbstractButton* option, QObject* context, Handler handler) {
+    QObject::connect(option, &QAbstractButton::toggled, context, [handler](bool on) {
+        if (on)
+            handler();
+    });
+}
 
 // Twips at the widget edge: 15 twips per pixel.
 constexpr int kTwipsPerPixel = 15;

@@ -67,14 +67,8 @@ Setting::Setting(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     Label3 = new QLabel(QStringLiteral("0"), this);
     Label3->hide();
 
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option1_Click();
-    });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option2_Click();
-    });
+    common::onSelected(Option1, this, [this] { Option1_Click(); });
+    common::onSelected(Option2, this, [this] { Option2_Click(); });
     connect(Label96, &ClickLabel::clicked, this, &Setting::Label96_Click);
     connect(Image39, &ClickLabel::clicked, this, &Setting::Label96_Click);
     connect(Label2, &ClickLabel::clicked, this, &Setting::Label2_Click);

@@ -133,14 +133,8 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
     placeTwips(Option1, 120, 120, 1320, 270);
     Option2 = new QRadioButton(QStringLiteral("3時間目"), Frame2);
     placeTwips(Option2, 1560, 120, 1320, 270);
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option1_Click();
-    });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option2_Click();
-    });
+    common::onSelected(Option1, this, [this] { Option1_Click(); });
+    common::onSelected(Option2, this, [this] { Option2_Click(); });
 
     Frame3 = new QFrame(sub);
     Frame3->setFrameShape(QFrame::StyledPanel);
@@ -149,14 +143,8 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
     placeTwips(Option3, 120, 120, 1320, 270);
     Option4 = new QRadioButton(QStringLiteral("雲画像"), Frame3);
     placeTwips(Option4, 1560, 120, 1320, 270);
-    connect(Option3, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option3_Click();
-    });
-    connect(Option4, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option4_Click();
-    });
+    common::onSelected(Option3, this, [this] { Option3_Click(); });
+    common::onSelected(Option4, this, [this] { Option4_Click(); });
 
     caption(QStringLiteral("雲画像の取得元 アドレス入力には最後の拡張子まで入れて下さい"), sub, 240, 1440, 6600);
     Text9 = new QLineEdit(sub);
@@ -239,18 +227,9 @@ void entrance::buildEffectSubPage(QFrame* sub) {
     Option7 = new QRadioButton(QStringLiteral("ズームイン && ズームアウト"), sub);
     placeTwips(Option7, 240, 2760, 4000, 270);
     Option7->setChecked(true);
-    connect(Option5, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option5_Click();
-    });
-    connect(Option6, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option6_Click();
-    });
-    connect(Option7, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option7_Click();
-    });
+    common::onSelected(Option5, this, [this] { Option5_Click(); });
+    common::onSelected(Option6, this, [this] { Option6_Click(); });
+    common::onSelected(Option7, this, [this] { Option7_Click(); });
 }
 
 void entrance::buildSystemSubPage(QFrame* sub) {
