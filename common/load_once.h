@@ -1,0 +1,68 @@
+#pragma once
+// Windows that load on first reference: the first load() creates the window and runs its
+// load, every later load() returns the same window until it is unloaded or deleted. The
+// window is registered before its load runs, so whatever the load lets run (a timer while it
+// yields, a nested reference) finds this same window instead of loading a second one.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <utility>
+
+namespace common {
+
+template <class Window> class LoadOnce {
+public:
+    using Create = std::function<Window*()>;
+    using Load = std::function<void(Window&)>;
+    using Unload = std::function<void(Window&)>;
+
+    // `create` makes the window; `onLoad` (optional) is its load; `onUnload` (optional) is
+    // what unloading runs before the window goes (its close effect, say). Without it the
+    // window is closed and deleted.
+    explicit LoadOnce(
+        Create create = [] { return new Window; }, Load onLoad = {}, Unload onUnload = {})
+        : create_(std::move(create)), onLoad_(std::move(onLoad)), onUnload_(std::move(onUnload)) {}
+
+    Window* load() {
+        if (Window* window = window_.data())
+            return window;
+        Window* window = create_();
+        window_ = window;
+        if (onLoad_)
+            onLoad_(*window);
+        return window_.data(); // the load may have unloaded it again
+    }
+
+    // The loaded window without loading it; nullptr when none is.
+    Window* loaded() const { return window_.data(); }
+    bool isLoaded() const { return !window_.isNull(); }
+
+    void unload() {
+        Window* window = window_.data();
+        if (!window)
+            return;
+        if (onUnload_) {
+            onUnload_(*window);
+            return;
+        }
+        window_ = nullptr;
+        window->close();
+        delete window;
+    }
+
+    // Forgets the window without touching it (a window that deletes itself on close calls
+    // this from its destructor, so the next load makes a new one).
+    void forget(Window* window) {
+        if (window_ == window)
+            window_ = nullptr;
+    }
+
+private:
+    Create create_;
+    Load onLoad_;
+    Unload onUnload_;
+    QPointer<Window> window_;
+};
+
+} // namespace common
