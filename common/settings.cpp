@@ -22,7 +22,7 @@ QString ReadIniString(const QString& section, const QString& key, int size, cons
     if (!sectionBytes || !keyBytes)
         return {};
     const QByteArray value =
-        platform::ini::getPrivateProfileString(*sectionBytes, *keyBytes, QByteArray(), size, localPath(fileName));
+        platform::ini::getPrivateProfileString(*sectionBytes, *keyBytes, size, localPath(fileName));
     return TrimAtNul(platform::codepage::fromCp932(value));
 }
 
