@@ -22,7 +22,7 @@ QString ReadIniString(const QString& section, const QString& key, int size, cons
     if (!sectionBytes || !keyBytes)
         return {};
     const QByteArray value =
-        platform::ini::getPrivateProfileString(*sectionBytes, *keyBytes, QByteArray(), size, localPath(fileName));
+        platform::ini::getPrivateProfileString(*sectionBytes, *keyBytes, size, localPath(fileName));
     return TrimAtNul(platform::codepage::fromCp932(value));
 }
 
@@ -74,19 +74,24 @@ long long asNumber(const QString& value) {
 }
 
 bool readsAsOne(const QString& value) {
-    if (asNumber(value) != 1)
+    // Blanks around, an optional "+", zeros, the digit 1, then an optional point with only
+    // zeros after it: "01", "+1", "1.0", " 1 ". Any other text ("1x", "1.5", "") is off.
+    qsizetype i = 0, end = value.size();
+    while (i < end && isSpace(value[i]))
+        ++i;
+    while (end > i && isSpace(value[end - 1]))
+        --end;
+    if (i < end && value[i] == QLatin1Char('+'))
+        ++i;
+    while (i < end && value[i] == QLatin1Char('0'))
+        ++i;
+    if (i == end || value[i] != QLatin1Char('1'))
         return false;
-    // "1.5" is not the number 1, while "1.0" is.
-    qsizetype i = 0;
-    while (i < value.size() && (isSpace(value[i]) || value[i] == QLatin1Char('+')))
-        ++i;
-    while (i < value.size() && value[i] >= QLatin1Char('0') && value[i] <= QLatin1Char('9'))
-        ++i;
-    if (i < value.size() && value[i] == QLatin1Char('.'))
-        for (++i; i < value.size() && value[i] >= QLatin1Char('0') && value[i] <= QLatin1Char('9'); ++i)
-            if (value[i] != QLatin1Char('0'))
-                return false;
-    return true;
+    ++i;
+    if (i < end && value[i] == QLatin1Char('.'))
+        for (++i; i < end && value[i] == QLatin1Char('0');)
+            ++i;
+    return i == end;
 }
 
 QString typhoonIni() {

@@ -15,12 +15,15 @@ QString TrimAtNul(const QString& text);
 
 namespace settings {
 
-// The flag reading rule: on only when the value is exactly "1".
+// The two flag rules; every flag reader uses one of them. Readers that compare the text:
+// on only when the value is exactly "1" (" 1" is off).
 bool isExactlyOne(const QString& value);
-// Readers that take a value "as number": leading blanks skipped, then the longest decimal
+// Readers that take a flag as a number: on only when the whole text is the number 1
+// ("01", "+1", "1.0", " 1"); "1x", "1.5" and "" are off.
+bool readsAsOne(const QString& value);
+// Counts and numbers read "as number": leading blanks skipped, then the longest decimal
 // prefix ("01" -> 1, "3x" -> 3, "" or "x" -> 0), never an error.
 long long asNumber(const QString& value);
-bool readsAsOne(const QString& value);
 
 // The program folder followed by "\Typhoon.ini".
 QString typhoonIni();

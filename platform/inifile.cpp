@@ -101,11 +101,15 @@ QList<Line> parse(const QByteArray& content) {
     while (at < content.size()) {
         Line line;
         line.begin = at;
-        qsizetype lf = content.indexOf('\n', at);
-        line.next = lf < 0 ? content.size() : lf + 1;
-        line.end = lf < 0 ? content.size() : lf;
-        if (line.end > line.begin && content[line.end - 1] == '\r')
-            --line.end;
+        // A line ends at CR LF, LF or a lone CR, as the system's functions take it (files
+        // edited on old Macs). No CP932 trail byte is a CR or an LF.
+        qsizetype end = at;
+        while (end < content.size() && content[end] != '\r' && content[end] != '\n')
+            ++end;
+        line.end = end;
+        if (end < content.size())
+            end += content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n' ? 2 : 1;
+        line.next = end;
         const QByteArray text = trimBlanks(content.mid(line.begin, line.end - line.begin));
         line.blank = text.isEmpty();
         if (text.startsWith('[')) {
@@ -180,7 +184,7 @@ QByteArray withValue(const QByteArray& content, const QByteArray& section, const
     const std::optional<SectionSpan> span = findSection(lines, section);
     if (!span) {
         QByteArray out = content;
-        if (!out.isEmpty() && !out.endsWith('\n'))
+        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
             out += kCrLf;
         return out + '[' + section + ']' + kCrLf + keyLine;
     }
@@ -218,15 +222,15 @@ QString targetPath(const QString& fileName) {
 
 } // namespace
 
-QByteArray getPrivateProfileString(const QByteArray& section, const QByteArray& key, const QByteArray& defaultValue,
-                                   int size, const QString& fileName) {
+QByteArray getPrivateProfileString(const QByteArray& section, const QByteArray& key, int size,
+                                   const QString& fileName) {
     if (size <= 0)
         return {};
     QByteArray content;
     std::optional<QByteArray> found;
     if (!fileName.isEmpty() && detail::readWholeFile(files::resolve(fileName), &content))
         found = lookUp(content, trimBlanks(section), trimBlanks(key));
-    return cutToBytes(found.value_or(defaultValue), size - 1);
+    return cutToBytes(found.value_or(QByteArray()), size - 1);
 }
 
 bool writePrivateProfileString(const QByteArray& section, const QByteArray& key, const QByteArray& value,
@@ -243,7 +247,7 @@ bool writePrivateProfileString(const QByteArray& section, const QByteArray& key,
     const QByteArray updated = withValue(content, sectionName, keyName, value);
     if (updated == content)
         return true;
-    return detail::replaceAtomically(path, updated);
+    return detail::replaceAtomically(path, updated, detail::TemporaryName::Hidden);
 }
 
 } // namespace platform::ini

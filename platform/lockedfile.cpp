@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,30 +48,56 @@ bool writeFd(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// Temporaries that a killed writer left behind are removed once they are this old. Every
+// write of these files (at most a few MB) takes seconds, and a temporary's mtime moves with
+// each write into it, so a live one is never near this age. The age is measured against the
+// mtime of the writer's own fresh temporary, i.e. the same file system's clock: neither a set
+// clock in a test nor a network file system's clock skew can make a live temporary look old.
+constexpr time_t kStaleAfterSeconds = 10 * 60;
+
+bool isTemporarySuffixChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Removes "<prefix>XXXXXX" files in `folder` (the writer's own naming, six letters or digits)
+// that are older than kStaleAfterSeconds before `now`; `own` is the caller's temporary.
+void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix, const QByteArray& own,
+                            const timespec& now) {
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix) || name == own)
+            continue;
+        if (!std::all_of(name.cend() - 6, name.cend(), isTemporarySuffixChar))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (st.st_mtim.tv_sec < now.tv_sec - kStaleAfterSeconds)
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
-FileLock::FileLock(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    for (;;) {
-        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return;
-        int r;
-        do
-            r = ::flock(fd, LOCK_EX);
-        while (r < 0 && errno == EINTR);
-        struct stat held {};
-        struct stat current {};
-        if (r == 0 && ::fstat(fd, &held) == 0 && ::stat(name.constData(), &current) == 0 &&
-            held.st_dev == current.st_dev && held.st_ino == current.st_ino) {
-            fd_ = fd;
-            return;
-        }
+FileLock::FileLock(const QString& path) : path_(path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    int r;
+    do
+        r = ::flock(fd, LOCK_EX);
+    while (r < 0 && errno == EINTR);
+    if (r < 0) {
         ::close(fd);
-        if (r < 0)
-            return;
-        // Another writer replaced the file while we waited: lock the new one.
+        return;
     }
+    fd_ = fd;
 }
 
 FileLock::~FileLock() {
@@ -78,16 +106,31 @@ FileLock::~FileLock() {
 }
 
 bool FileLock::readAll(QByteArray* out) const {
-    return fd_ >= 0 && readFd(fd_, out);
+    out->clear();
+    if (fd_ < 0)
+        return false;
+    // Opened for writing too, so that a read-only file refuses the write as before.
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT; // the first write: the file appears with the rename
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readFd(fd, out);
+    ::close(fd);
+    return ok;
 }
 
-bool replaceAtomically(const QString& path, const QByteArray& bytes) {
+bool replaceAtomically(const QString& path, const QByteArray& bytes, TemporaryName naming) {
     const QFileInfo info(path);
-    QByteArray tmpl =
-        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray prefix =
+        (naming == TemporaryName::Hidden ? QByteArray(".") : QByteArray()) + QFile::encodeName(info.fileName()) + '.';
+    QByteArray tmpl = folder + '/' + prefix + "XXXXXX";
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
+    struct stat own {};
+    if (::fstat(fd, &own) == 0)
+        removeStaleTemporaries(folder, prefix, tmpl.mid(folder.size() + 1), own.st_mtim);
     const QByteArray target = QFile::encodeName(path);
     struct stat old {};
     if (::stat(target.constData(), &old) == 0) {

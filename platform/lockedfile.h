@@ -1,16 +1,18 @@
 #pragma once
-// Read-modify-write of a small file shared between processes: an exclusive advisory lock that
-// follows the file across atomic replacements, and the replacement itself. Used by the INI
-// engine and the registry store; not part of the suite's platform interface.
+// Whole-file replacement of small files shared between processes: an exclusive advisory lock
+// for read-modify-write, and the replacement itself through a temporary file and a rename.
+// Used by the INI engine, the registry store and the suite's text-file writer; not part of the
+// suite's platform interface.
 
 #include <QByteArray>
 #include <QString>
 
 namespace platform::detail {
 
-// Holds flock(LOCK_EX) on `path` itself. The file is created (empty) when missing, but never
-// its folder. Because writers replace the file by rename, a lock taken on an inode that has
-// since been replaced is dropped and taken again on the current one.
+// Holds flock(LOCK_EX) on the folder of `path`, never on the file: the file then appears only
+// by the rename of a whole temporary, so a first write that is interrupted leaves no file
+// rather than an empty one. Writers of files in one folder wait for each other; their writes
+// are short. Nothing is created, the folder least of all.
 class FileLock {
 public:
     explicit FileLock(const QString& path);
@@ -19,16 +21,26 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     bool locked() const { return fd_ >= 0; }
-    // The locked file's whole content; false on a read error.
+    // The file's whole content, empty when it does not exist yet; false when it exists but is
+    // no regular file, or cannot be read and written by this process.
     bool readAll(QByteArray* out) const;
 
 private:
+    QString path_;
     int fd_ = -1;
 };
 
+// How a writer names its temporaries beside the file "<name>".
+enum class TemporaryName {
+    Hidden, // ".<name>.XXXXXX": the INI engine and the registry store
+    Plain,  // "<name>.XXXXXX", as QSaveFile names them: the text-file writer
+};
+
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames it over
-// `path`, keeping the old file's mode (and owner where allowed). The caller holds the lock.
-bool replaceAtomically(const QString& path, const QByteArray& bytes);
+// `path`, keeping the old file's mode (and owner where allowed). Before writing it removes
+// the temporaries of that naming that an interrupted write left beside `path`. Writers that
+// share the file hold a FileLock.
+bool replaceAtomically(const QString& path, const QByteArray& bytes, TemporaryName naming);
 
 // The file's whole content; false when it does not exist or cannot be read.
 bool readWholeFile(const QString& path, QByteArray* out);

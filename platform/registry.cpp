@@ -124,7 +124,8 @@ bool update(const QStringList& parts, bool create, const std::function<bool(QJso
     if (!modify(*root, parts, 0, create, change))
         return false;
     const QJsonObject doc{{QStringLiteral("format"), 1}, {QStringLiteral("root"), *root}};
-    return detail::replaceAtomically(path, QJsonDocument(doc).toJson(QJsonDocument::Indented));
+    return detail::replaceAtomically(path, QJsonDocument(doc).toJson(QJsonDocument::Indented),
+                                     detail::TemporaryName::Hidden);
 }
 
 std::optional<QJsonObject> encode(const QString& name, const QVariant& value) {

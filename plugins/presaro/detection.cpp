@@ -4,6 +4,7 @@
 
 #include "common/settings.h"
 #include "common/sites.h"
+#include "common/textfile.h"
 #include "common/transfer.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -102,11 +103,8 @@ QByteArray listFileBytes(const QStringList& lines) {
 }
 
 bool writeTyphoonList(const QString& folder, const QStringList& lines) {
-    QSaveFile file(platform::appendName(folder, QString::fromLatin1(kListFileName)));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(listFileBytes(lines));
-    return file.commit();
+    return common::textfile::writeBytes(platform::appendName(folder, QString::fromLatin1(kListFileName)),
+                                        listFileBytes(lines));
 }
 
 DetectionVariant presaroVariant(const QString& folder) {

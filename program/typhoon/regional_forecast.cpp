@@ -10,6 +10,7 @@
 
 #include "common/replace_chain.h"
 #include "common/sites.h"
+#include "common/textfile.h"
 #include "common/transfer.h"
 #include "common/windows.h"
 #include "platform/codepage.h"
@@ -85,11 +86,9 @@ const QString kNotSavedMessage = QStringLiteral("天気予報を保存できま�
 
 bool writeForecastFile(const QString& line) {
     // An existing file is replaced whatever the case of its name.
-    QSaveFile file(platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\weather.txt"))));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(platform::codepage::toCp932Lossy(line) + "\r\n");
-    return file.commit();
+    return common::textfile::writeBytes(
+        platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\weather.txt"))),
+        platform::codepage::toCp932Lossy(line) + "\r\n");
 }
 
 constexpr std::array<const char16_t*, 7> kCaptions{u"北海道",   u"東北地方",     u"関東甲信地方", u"東海北陸地方",

@@ -120,19 +120,37 @@ TEST(TrimAtNul, CutsAtTheFirstNul) {
     EXPECT_EQ(TrimAtNul(""), "");
 }
 
-TEST(FlagRule, OnlyOneIsOn) {
+TEST(FlagRule, TextOneAndNumberOneAreTheOnlyTwoRules) {
     struct Case {
         const char* value;
         bool exactlyOne, readsAsOne;
         long long number;
     } cases[] = {
-        {"1", true, true, 1},       {"01", false, true, 1},
-        {" 1", false, true, 1},     {"1.0", false, true, 1},
-        {"1.5", false, false, 1},   {"+1", false, true, 1},
-        {"1x", false, true, 1},     {"0", false, false, 0},
-        {"", false, false, 0},      {"x", false, false, 0},
-        {"2", false, false, 2},     {"-1", false, false, -1},
-        {"255", false, false, 255}, {"99999999999999999999", false, false, 9223372036854775807LL},
+        {"1", true, true, 1},
+        {"01", false, true, 1},
+        {" 1", false, true, 1},
+        {"1 ", false, true, 1},
+        {"\t+001.000 ", false, true, 1},
+        {"1.0", false, true, 1},
+        {"1.", false, true, 1},
+        {"+1", false, true, 1},
+        {"1x", false, false, 1},
+        {"1.5", false, false, 1},
+        {"1.0x", false, false, 1},
+        {"1 1", false, false, 1},
+        {"1e0", false, false, 1},
+        {"+-1", false, false, 0},
+        {"+", false, false, 0},
+        {".1", false, false, 0},
+        {"0", false, false, 0},
+        {"", false, false, 0},
+        {" ", false, false, 0},
+        {"x", false, false, 0},
+        {"2", false, false, 2},
+        {"10", false, false, 10},
+        {"-1", false, false, -1},
+        {"255", false, false, 255},
+        {"99999999999999999999", false, false, 9223372036854775807LL},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(settings::isExactlyOne(c.value), c.exactlyOne) << '"' << c.value << '"';

@@ -29,7 +29,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
     QByteArray read(const QByteArray& section, const QByteArray& key, int size = 256) {
-        return getPrivateProfileString(section, key, "default", size, ini);
+        return getPrivateProfileString(section, key, size, ini);
     }
 
     static ino_t inode(const QString& path) {
@@ -73,22 +73,22 @@ TEST_F(IniFile, ReadsAsTheSystemFunctionsDo) {
         {"Typhoon", "Quoted", "  inside quotes  "},
         {"Typhoon", "Single", "x"},
         {"Typhoon", "Half", "\"open"},
-        {"Typhoon", "Empty", ""}, // present but empty: not the default
+        {"Typhoon", "Empty", ""},
         {"Typhoon", "URL", "http://host/a?b=c"},
         {"image", "DATA", "1"},
         {" Typhoon ", " Number ", "16"},
         {"Location", "Left", "1200"},
-        {"Typhoon", "Missing", "default"},
-        {"Picture", "Data", "default"},
-        {"Typhoon", "Late", "default"}, // only the first section of a name counts
-        {"", "orphan", "default"},
+        {"Typhoon", "Missing", ""},
+        {"Picture", "Data", ""},
+        {"Typhoon", "Late", ""}, // only the first section of a name counts
+        {"", "orphan", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(read(c.section, c.key), c.expected) << c.section.constData() << "/" << c.key.constData();
 }
 
-TEST_F(IniFile, MissingFileGivesTheDefault) {
-    EXPECT_EQ(read("Typhoon", "Number"), "default");
+TEST_F(IniFile, MissingFileReadsEmpty) {
+    EXPECT_EQ(read("Typhoon", "Number"), "");
     EXPECT_FALSE(QFileInfo::exists(ini));
 }
 
@@ -102,7 +102,6 @@ TEST_F(IniFile, SizeCutsWithoutSplittingADoubleByteCharacter) {
     EXPECT_EQ(read("S", "mixed", 4), "A\x82\xA0");
     EXPECT_EQ(read("S", "kana", 1), "");
     EXPECT_EQ(read("S", "kana", 0), "");
-    EXPECT_EQ(getPrivateProfileString("S", "none", "defaultvalue", 5, ini), "defa");
 }
 
 TEST_F(IniFile, DoubleByteNamesMatchAsText) {
@@ -112,6 +111,30 @@ TEST_F(IniFile, DoubleByteNamesMatchAsText) {
     EXPECT_EQ(read("\x83\x5D", "\x83\x41"), "a");
     EXPECT_EQ(read("\x83\x5D", "\x83\x61"), "di");
     EXPECT_EQ(read("\x83\x5D", "\x82\x81"), "wide");
+}
+
+TEST_F(IniFile, ALineEndsAtCrLfLfOrALoneCr) {
+    // Read, and written into: the right line is replaced, new keys and sections read back,
+    // the other lines keep their lone CRs and the written lines end CR LF.
+    struct Case {
+        QByteArray before, section, key, value, after;
+    } cases[] = {
+        {"[Typhoon]\rNumber=16\r[Setting]\rT=100\r", "Typhoon", "Number", "17",
+         "[Typhoon]\rNumber=17\r\n[Setting]\rT=100\r"},
+        {"[Typhoon]\rNumber=16\r[Setting]\rT=100\r", "Setting", "Effect", "1",
+         "[Typhoon]\rNumber=16\r[Setting]\rT=100\rEffect=1\r\n"},
+        {"[Typhoon]\rNumber=16\r", "Setting", "T", "100", "[Typhoon]\rNumber=16\r[Setting]\r\nT=100\r\n"},
+        {"[Typhoon]\rNumber=16\r\r[Setting]\nT=1\r\nTr=0", "Setting", "Tr", "1",
+         "[Typhoon]\rNumber=16\r\r[Setting]\nT=1\r\nTr=1\r\n"},
+        {"[Typhoon]\n\rNumber=16\r", "Typhoon", "Extra", "x", "[Typhoon]\n\rNumber=16\rExtra=x\r\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeBytes(ini, c.before));
+        EXPECT_EQ(read("Typhoon", "Number"), "16") << c.before.toStdString();
+        EXPECT_TRUE(writePrivateProfileString(c.section, c.key, c.value, ini));
+        EXPECT_EQ(readBytes(ini), c.after) << c.before.toStdString();
+        EXPECT_EQ(read(c.section, c.key), c.value) << c.before.toStdString();
+    }
 }
 
 TEST_F(IniFile, WriteCreatesTheFileWithCrlfLines) {
@@ -160,7 +183,7 @@ TEST_F(IniFile, WriteThatChangesNothingLeavesTheFileAlone) {
 TEST_F(IniFile, FileNameMatchesWithoutRegardToCase) {
     ASSERT_TRUE(writeBytes(ini, "[Typhoon]\r\nNumber=16\r\n"));
     const QString otherCase = folder.file("\\typhoon.INI");
-    EXPECT_EQ(getPrivateProfileString("Typhoon", "Number", "", 256, otherCase), "16");
+    EXPECT_EQ(getPrivateProfileString("Typhoon", "Number", 256, otherCase), "16");
     EXPECT_TRUE(writePrivateProfileString("Typhoon", "Number", "2", otherCase));
     EXPECT_EQ(folderEntries(), QStringList{"Typhoon.ini"});
     EXPECT_EQ(read("Typhoon", "Number"), "2");
