@@ -23,7 +23,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The longest a transfer loop sleeps between looks at its stall and cancel state.
+// The longest a transfer loop sleeps between looks at its time bounds and cancel state.
 constexpr int kMaxPollMs = 200;
 constexpr char kUserAgent[] = "Ombrix/5.0";
 
@@ -214,6 +214,12 @@ void setCommonOptions(CURL* easy, Transfer& t, const TransferLimits& limits, cha
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, limits.connectTimeoutMs));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    if (limits.minBytesPerSecond > 0) {
+        // curl averages the rate over whole seconds.
+        const long windowSeconds = std::max(1L, (limits.minRateWindowMs + 999) / 1000);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.minBytesPerSecond);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, windowSeconds);
+    }
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onWrite);
@@ -226,7 +232,8 @@ void setCommonOptions(CURL* easy, Transfer& t, const TransferLimits& limits, cha
 }
 
 // Drives one easy handle to its end on the calling thread. The loop, not curl, watches for a
-// stall and for a cancel request, so both end a transfer within a poll interval. `publish`
+// stall, for the total time and for a cancel request, so each ends a transfer within a poll
+// interval; the total runs from here whatever arrives meanwhile. `publish`
 // is told the multi handle while it lives so that another thread can wake the loop.
 CURLcode runTransfer(CURL* easy, Transfer& t, const TransferLimits& limits, const std::atomic<bool>* cancel,
                      const std::function<void(CURLM*)>& publish = {}) {
@@ -238,6 +245,8 @@ CURLcode runTransfer(CURL* easy, Transfer& t, const TransferLimits& limits, cons
     curl_multi_add_handle(multi, easy);
 
     const auto stall = std::chrono::milliseconds(std::max(1L, limits.stallTimeoutMs));
+    const SteadyClock::time_point deadline =
+        SteadyClock::now() + std::chrono::milliseconds(std::max(1L, limits.totalTimeoutMs));
     t.touch();
     CURLcode result = CURLE_OK;
     bool finished = false;
@@ -256,13 +265,21 @@ CURLcode runTransfer(CURL* easy, Transfer& t, const TransferLimits& limits, cons
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - t.lastActivity);
+        const SteadyClock::time_point now = SteadyClock::now();
+        if (now >= deadline) {
+            t.abortReason = QStringLiteral("longer than %1 ms in total").arg(limits.totalTimeoutMs);
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - t.lastActivity);
         if (idle >= stall) {
             t.abortReason = QStringLiteral("no data for %1 ms").arg(limits.stallTimeoutMs);
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        const int waitMs = static_cast<int>(std::min<long long>((stall - idle).count(), kMaxPollMs));
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + std::chrono::milliseconds(1);
+        const int waitMs = static_cast<int>(std::min<long long>({(stall - idle).count(), left.count(), kMaxPollMs}));
         curl_multi_poll(multi, nullptr, 0, std::max(1, waitMs), nullptr);
     }
     if (finished) {
@@ -419,6 +436,25 @@ TransferResult runFtpJob(const FtpJob& job, const std::atomic<bool>& cancel,
 
 // ---- Inet ----------------------------------------------------------------------------------
 
+TransferLimits TransferLimits::textPage() {
+    return {};
+}
+
+TransferLimits TransferLimits::picture() {
+    TransferLimits limits;
+    limits.maxBodyBytes = 32ll << 20;
+    limits.totalTimeoutMs = 60000;
+    return limits;
+}
+
+TransferLimits TransferLimits::package() {
+    TransferLimits limits;
+    limits.maxBodyBytes = 64ll << 20;
+    limits.totalTimeoutMs = 30 * 60 * 1000;
+    limits.minRateWindowMs = 30000;
+    return limits;
+}
+
 struct Inet::Worker {
     std::thread thread;
     std::atomic<bool> running{false};
@@ -447,17 +483,25 @@ Inet::~Inet() {
     worker_->stopAndJoin();
 }
 
+TransferLimits Inet::limitsOr(const TransferLimits& preset) const {
+    return limits_.value_or(preset);
+}
+
 QString Inet::OpenURL(const QString& url) {
-    const TransferResult result = fetch(url);
+    const TransferResult result = fetch(url, limitsOr(TransferLimits::textPage()));
     return result.ok ? platform::codepage::fromCp932(result.body) : QString();
 }
 
 QByteArray Inet::OpenURLBytes(const QString& url) {
-    const TransferResult result = fetch(url);
+    const TransferResult result = fetch(url, limitsOr(TransferLimits::picture()));
     return result.ok ? result.body : QByteArray();
 }
 
 TransferResult Inet::fetch(const QString& url) {
+    return fetch(url, limitsOr(TransferLimits::textPage()));
+}
+
+TransferResult Inet::fetch(const QString& url, const TransferLimits& limits) {
     TransferResult result;
     const QStringList web{QStringLiteral("http"), QStringLiteral("https")};
     const Address address = cleanAddress(url, web);
@@ -475,16 +519,16 @@ TransferResult Inet::fetch(const QString& url) {
     QByteArray body;
     t.memorySink = &body;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    setCommonOptions(easy.get(), t, limits_, errorBuffer);
+    setCommonOptions(easy.get(), t, limits, errorBuffer);
     curl_easy_setopt(easy.get(), CURLOPT_URL, address.url.constData());
     curl_easy_setopt(easy.get(), CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy.get(), CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, limits_.maxRedirects)));
+    curl_easy_setopt(easy.get(), CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, limits.maxRedirects)));
     curl_easy_setopt(easy.get(), CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy.get(), CURLOPT_USERAGENT, kUserAgent);
 
-    const CURLcode code = runTransfer(easy.get(), t, limits_, nullptr);
+    const CURLcode code = runTransfer(easy.get(), t, limits, nullptr);
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
     if (code == CURLE_OK && isSuccessStatus(result.status)) {
         result.ok = true;
@@ -513,7 +557,7 @@ bool Inet::Execute(const QString& url, const QString& operation) {
     }
     job->user = sites::ftpUser().toUtf8();
     job->password = sites::ftpPassword().toUtf8();
-    job->limits = limits_;
+    job->limits = limitsOr(TransferLimits::package());
 
     {
         std::lock_guard lock(worker_->mutex);
@@ -558,7 +602,7 @@ void Inet::setLimits(const TransferLimits& limits) {
 }
 
 TransferLimits Inet::limits() const {
-    return limits_;
+    return limitsOr(TransferLimits::textPage());
 }
 
 } // namespace common

@@ -1,8 +1,10 @@
 #pragma once
 // The Internet transfer control over libcurl.
 // HTTP(S) downloads block the calling (user-interface) thread without a nested event loop, so
-// nothing re-enters while a page loads, as on the original platform. A non-2xx answer, a
-// transport error, a time-out or a body over the size cap is a failure, never content.
+// nothing re-enters while a page loads, as on the original platform. Every transfer is bounded:
+// a non-2xx answer, a transport error, a time-out (no data for a while, too slow on average, or
+// longer in total than its kind allows) or a body over its kind's size cap is a failure, never
+// content.
 // Redirects are followed only to http/https. FTP runs in a worker thread: Execute starts it,
 // StillExecuting and Cancel watch and stop it. FTP credentials come from the site table and
 // are handed to curl apart from the address; they appear in no message or log.
@@ -11,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace common {
 
@@ -21,11 +24,28 @@ struct TransferResult {
     QString error;   // a short English reason for logs and tests; never holds credentials
 };
 
+// The bounds of one transfer. A default-constructed value is the text-page preset; the other
+// kinds start from their preset and may widen or narrow any field (the updater's long
+// download sets its own, larger bounds here).
 struct TransferLimits {
     long connectTimeoutMs = 10000;
     long stallTimeoutMs = 20000; // no byte for this long ends the transfer
-    qint64 maxBodyBytes = 64ll << 20;
+    // The whole transfer, redirects included, from its start; nothing the server sends
+    // extends it.
+    long totalTimeoutMs = 30000;
+    // Fewer than minBytesPerSecond on average over minRateWindowMs (whole seconds, at least
+    // one) ends the transfer; 0 turns the check off.
+    long minBytesPerSecond = 512;
+    long minRateWindowMs = 10000;
+    qint64 maxBodyBytes = 4ll << 20;
     int maxRedirects = 5;
+
+    // A page read as text (typhoon pages, lists, forecasts, boards).
+    static TransferLimits textPage();
+    // A picture, or any other download of medium size.
+    static TransferLimits picture();
+    // A package or other large file.
+    static TransferLimits package();
 };
 
 class Inet : public QObject {
@@ -34,12 +54,17 @@ public:
     explicit Inet(QObject* parent = nullptr);
     ~Inet() override;
 
+    // Until setLimits is called, each operation uses the preset of its kind: OpenURL and
+    // fetch a text page's, OpenURLBytes a picture's, Execute a package's.
+
     // The whole body decoded from CP932 whatever the server declares; "" on failure.
     QString OpenURL(const QString& url);
     // The whole body as bytes; empty on failure.
     QByteArray OpenURLBytes(const QString& url);
     // Both, with the reason of a failure.
     TransferResult fetch(const QString& url);
+    // The same with the bounds of the caller's kind of transfer, whatever setLimits said.
+    TransferResult fetch(const QString& url, const TransferLimits& limits);
 
     // FTP: operation " GET remote local" or " PUT local remote" (leading/trailing blanks
     // allowed). Starts at once in a worker; a call while one runs is refused (returns false).
@@ -49,7 +74,9 @@ public:
     // Outcome of the last Execute once it has ended.
     TransferResult lastExecuteResult() const;
 
+    // From now on every operation uses `limits`, whatever its kind.
     void setLimits(const TransferLimits& limits);
+    // The limits set, else the text-page preset.
     TransferLimits limits() const;
 
 Q_SIGNALS:
@@ -58,7 +85,9 @@ Q_SIGNALS:
 
 private:
     struct Worker;
-    TransferLimits limits_;
+    TransferLimits limitsOr(const TransferLimits& preset) const;
+
+    std::optional<TransferLimits> limits_;
     std::unique_ptr<Worker> worker_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QHash>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -13,6 +15,36 @@
 #endif
 
 namespace platform::foreground {
+
+QString cutTitle(const QString& text) {
+    // A UTF-16 unit is at most 3 UTF-8 bytes (a pair is 4).
+    if (text.size() * 3 <= kMaxTitleBytes)
+        return text;
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    while (end < text.size()) {
+        const char16_t u = text.at(end).unicode();
+        const bool pair =
+            QChar::isHighSurrogate(u) && end + 1 < text.size() && QChar::isLowSurrogate(text.at(end + 1).unicode());
+        const qsizetype length = pair ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        if (bytes + length > kMaxTitleBytes)
+            break;
+        bytes += length;
+        end += pair ? 2 : 1;
+    }
+    if (end == text.size())
+        return text;
+    // A few units past the cut are enough to tell whether it falls inside a character.
+    const QString around = text.left(end + 8);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, around);
+    graphemes.setPosition(end);
+    if (!graphemes.isAtBoundary()) {
+        const qsizetype previous = graphemes.toPreviousBoundary();
+        if (previous > 0)
+            end = previous;
+    }
+    return text.left(end);
+}
 
 namespace {
 
@@ -77,16 +109,26 @@ public:
         if (!window)
             return {};
         xcb_atom_t type = XCB_ATOM_NONE;
-        const QByteArray utf8 = property(window, netWmName_, utf8String_, 4096, &type);
-        if (type == utf8String_)
-            return QString::fromUtf8(utf8);
-        const QByteArray name = property(window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 4096, &type);
-        return type == utf8String_ ? QString::fromUtf8(name) : QString::fromLatin1(name);
+        QString title;
+        const QByteArray utf8 = wholeProperty(window, netWmName_, utf8String_, &type);
+        if (type == utf8String_) {
+            title = QString::fromUtf8(utf8);
+        } else {
+            const QByteArray name = wholeProperty(window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, &type);
+            title = type == utf8String_ ? QString::fromUtf8(name) : QString::fromLatin1(name);
+        }
+        ownTitles_.insert(window, title);
+        return title;
     }
 
-    bool setWindowText(WindowHandle window, const QString& text) override {
+    bool setWindowText(WindowHandle window, const QString& wanted) override {
         if (!window)
             return false;
+        const auto own = ownTitles_.constFind(window);
+        const bool giveBack = own != ownTitles_.cend() && *own == wanted;
+        const QString text = giveBack ? wanted : cutTitle(wanted);
+        if (giveBack)
+            ownTitles_.erase(own);
         const auto id = static_cast<xcb_window_t>(window);
         const QByteArray utf8 = text.toUtf8();
         bool ok = change(id, netWmName_, utf8String_, utf8);
@@ -118,9 +160,32 @@ private:
         return ok;
     }
 
+    // The whole value of a property, read in pieces; empty when absent or on error.
+    QByteArray wholeProperty(WindowHandle window, xcb_atom_t name, xcb_atom_t type, xcb_atom_t* actualType) {
+        constexpr uint32_t kPieceLongs = 64 * 1024;
+        QByteArray value;
+        for (uint32_t offset = 0;;) {
+            xcb_generic_error_t* error = nullptr;
+            xcb_get_property_reply_t* r = xcb_get_property_reply(
+                c_, xcb_get_property(c_, 0, static_cast<xcb_window_t>(window), name, type, offset, kPieceLongs),
+                &error);
+            free(error);
+            if (!r)
+                return {};
+            const int bytes = xcb_get_property_value_length(r);
+            if (bytes > 0)
+                value.append(static_cast<const char*>(xcb_get_property_value(r)), bytes);
+            *actualType = r->type;
+            const bool more = r->bytes_after > 0 && bytes > 0;
+            free(r);
+            if (!more)
+                return value;
+            offset += static_cast<uint32_t>(bytes / 4);
+        }
+    }
+
     // The value of a property in 32-bit units (at most `longs`); empty when absent or on error.
-    QByteArray property(WindowHandle window, xcb_atom_t name, xcb_atom_t type, uint32_t longs,
-                        xcb_atom_t* actualType = nullptr) {
+    QByteArray property(WindowHandle window, xcb_atom_t name, xcb_atom_t type, uint32_t longs) {
         if (name == XCB_ATOM_NONE)
             return {};
         xcb_generic_error_t* error = nullptr;
@@ -128,8 +193,6 @@ private:
             c_, xcb_get_property(c_, 0, static_cast<xcb_window_t>(window), name, type, 0, longs), &error);
         QByteArray value;
         if (r) {
-            if (actualType)
-                *actualType = r->type;
             const int bytes = xcb_get_property_value_length(r);
             if (bytes > 0)
                 value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)), bytes);
@@ -139,15 +202,26 @@ private:
         return value;
     }
 
+    // Sends the value in pieces that each fit the server's largest request.
     bool change(xcb_window_t window, xcb_atom_t name, xcb_atom_t type, const QByteArray& value) {
         if (name == XCB_ATOM_NONE || type == XCB_ATOM_NONE)
             return false;
-        xcb_generic_error_t* error =
-            xcb_request_check(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, window, name, type, 8,
-                                                              static_cast<uint32_t>(value.size()), value.constData()));
-        const bool ok = error == nullptr;
-        free(error);
-        return ok;
+        constexpr qsizetype kRequestHeaderBytes = 32; // with the big-request length field
+        const qsizetype piece =
+            std::min<qsizetype>(256 * 1024, qsizetype(xcb_get_maximum_request_length(c_)) * 4 - kRequestHeaderBytes);
+        qsizetype at = 0;
+        do {
+            const qsizetype n = std::min(piece, value.size() - at);
+            xcb_generic_error_t* error = xcb_request_check(
+                c_, xcb_change_property_checked(c_, at == 0 ? XCB_PROP_MODE_REPLACE : XCB_PROP_MODE_APPEND, window,
+                                                name, type, 8, static_cast<uint32_t>(n), value.constData() + at));
+            const bool failed = error != nullptr;
+            free(error);
+            if (failed)
+                return false;
+            at += n;
+        } while (at < value.size());
+        return true;
     }
 
     xcb_connection_t* c_;
@@ -155,6 +229,7 @@ private:
     xcb_window_t root_ = 0;
     xcb_atom_t activeWindow_ = 0, netWmName_ = 0, utf8String_ = 0, motifHints_ = 0, windowType_ = 0;
     std::vector<xcb_atom_t> captionlessTypes_;
+    QHash<WindowHandle, QString> ownTitles_; // as last read, to be given back whole
 };
 
 std::unique_ptr<Desktop> sessionDesktop() {

@@ -3,6 +3,9 @@
 // WS_CAPTION), GetWindowTextA and SetWindowTextA gave them. On X11 the front window is the
 // root's _NET_ACTIVE_WINDOW and the title its _NET_WM_NAME (else WM_NAME); elsewhere, and where
 // no window manager announces an active window, there is no front window and nothing happens.
+// A title is written only up to kMaxTitleBytes (a longer text, such as a ticker line of a
+// whole page, would exceed the largest request the X server accepts, which closes the
+// connection), except a window's own title as read, which goes back whole.
 // Tests install a FakeDesktop.
 
 #include <QMap>
@@ -13,6 +16,12 @@ namespace platform::foreground {
 
 using WindowHandle = quint64; // 0: none
 
+// UTF-8 bytes of a title this module writes.
+constexpr qsizetype kMaxTitleBytes = 4096;
+// The longest start of `text` that fits kMaxTitleBytes, cut between characters as a reader
+// sees them (never inside a surrogate pair or before a combining mark).
+QString cutTitle(const QString& text);
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -20,8 +29,10 @@ public:
     // The window draws a caption (title bar); false for undecorated windows, docks, desktops
     // and windows that no longer exist.
     virtual bool hasCaption(WindowHandle window) = 0;
+    // The whole title, however long.
     virtual QString windowText(WindowHandle window) = 0;
-    // False when the window is gone or the title could not be set.
+    // False when the window is gone or the title could not be set. On X11 the text is cut by
+    // cutTitle unless it is the title windowText last read from this window.
     virtual bool setWindowText(WindowHandle window, const QString& text) = 0;
 };
 

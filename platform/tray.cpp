@@ -1,6 +1,10 @@
 #include "tray.h"
 
+#include "clock.h"
+
 #include <QCursor>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QLoggingCategory>
 #include <QSystemTrayIcon>
 
@@ -10,12 +14,56 @@ Q_LOGGING_CATEGORY(lcTray, "ombrix.tray", QtWarningMsg)
 
 namespace platform {
 
+ActivationPairing::ActivationPairing(std::function<int()> intervalMs) : intervalMs_(std::move(intervalMs)) {
+    if (!intervalMs_)
+        intervalMs_ = [] { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); };
+}
+
+bool ActivationPairing::withinInterval(const QDateTime& earlier, const QDateTime& now) const {
+    if (!earlier.isValid())
+        return false;
+    const qint64 elapsed = earlier.msecsTo(now);
+    return elapsed >= 0 && elapsed <= intervalMs_();
+}
+
+bool ActivationPairing::single() {
+    if (hostReportsDoubleClicks_)
+        return false;
+    const QDateTime now = clock().now();
+    if (withinInterval(pendingSingle_, now)) {
+        pendingSingle_ = {};
+        pairedDoubleClick_ = now;
+        return true;
+    }
+    pendingSingle_ = now;
+    return false;
+}
+
+bool ActivationPairing::doubleClick() {
+    hostReportsDoubleClicks_ = true;
+    pendingSingle_ = {};
+    const bool alreadyReported = withinInterval(pairedDoubleClick_, clock().now());
+    pairedDoubleClick_ = {};
+    return !alreadyReported;
+}
+
 QtTrayIcon::QtTrayIcon(QObject* parent) : TrayIcon(parent), icon_(new QSystemTrayIcon(this)) {
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            Q_EMIT doubleClicked();
-        else if (reason == QSystemTrayIcon::Context)
+        switch (reason) {
+        case QSystemTrayIcon::Trigger:
+            if (pairing_.single())
+                Q_EMIT doubleClicked();
+            break;
+        case QSystemTrayIcon::DoubleClick:
+            if (pairing_.doubleClick())
+                Q_EMIT doubleClicked();
+            break;
+        case QSystemTrayIcon::Context:
             Q_EMIT rightPressed(QCursor::pos());
+            break;
+        default:
+            break;
+        }
     });
 }
 

@@ -3,15 +3,43 @@
 // platform and machines without a tray host have none, so tests install a FakeTrayIcon.
 // The icon reports what the user did with the mouse: a double click and a right press; single
 // clicks and moves are not reported, as the program ignores them.
+// StatusNotifier hosts (KDE, GNOME's AppIndicator extension, XFCE's SNI plug-in) tell only
+// single activations; two of them within the desktop's double-click interval are a double
+// click. The XEmbed tray reports double clicks itself and is taken at its word.
 
+#include <QDateTime>
 #include <QIcon>
 #include <QObject>
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 class QSystemTrayIcon;
 
 namespace platform {
+
+// Pairs single activations into double clicks, with the time from the platform clock.
+class ActivationPairing {
+public:
+    // `intervalMs` gives the desktop's double-click interval when asked; by default the
+    // application's style hints.
+    explicit ActivationPairing(std::function<int()> intervalMs = {});
+    // A single activation; true when it completes a double click.
+    bool single();
+    // A double click the tray host reported itself; true when it is not the second half of a
+    // double click already reported. From then on the host's own double clicks are the only
+    // ones, so single activations (which that host also reports for each press) pair no more.
+    bool doubleClick();
+
+private:
+    bool withinInterval(const QDateTime& earlier, const QDateTime& now) const;
+
+    std::function<int()> intervalMs_;
+    bool hostReportsDoubleClicks_ = false;
+    QDateTime pendingSingle_;     // a first activation waiting for its second
+    QDateTime pairedDoubleClick_; // when singles last made a double click
+};
 
 class TrayIcon : public QObject {
     Q_OBJECT
@@ -45,6 +73,7 @@ public:
 
 private:
     QSystemTrayIcon* icon_;
+    ActivationPairing pairing_;
 };
 
 class FakeTrayIcon : public TrayIcon {

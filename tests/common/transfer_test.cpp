@@ -54,6 +54,8 @@ TransferLimits testLimits() {
     TransferLimits limits;
     limits.connectTimeoutMs = 2000;
     limits.stallTimeoutMs = 5000; // the stall cases set their own, short limit
+    limits.totalTimeoutMs = 20000;
+    limits.minBytesPerSecond = 0; // the rate cases set their own
     limits.maxBodyBytes = 1 << 20;
     limits.maxRedirects = 3;
     return limits;
@@ -110,12 +112,96 @@ TEST_F(HttpTransferTest, BytesArriveUnchanged) {
     EXPECT_TRUE(result.error.isEmpty());
 }
 
+// `bytes` bytes of the file, repeated, as the server's /__big/ gives them.
+QByteArray repeated(const QByteArray& bytes, qsizetype size) {
+    QByteArray out;
+    while (out.size() < size)
+        out += bytes;
+    return out.left(size);
+}
+
 TEST_F(HttpTransferTest, SlowButSteadyAnswerArrivesWhole) {
-    // 16 bytes every 20 ms never leaves the line quiet for a 1 s stall limit.
+    // 16 bytes every 20 ms (about 800 bytes/s for 3 s) never leaves the line quiet for a 1 s
+    // stall limit and stays well above a 64 bytes/s minimum rate over its 2 s window.
     TransferLimits limits = testLimits();
     limits.stallTimeoutMs = 1000;
+    limits.minBytesPerSecond = 64;
+    limits.minRateWindowMs = 2000;
     inet.setLimits(limits);
-    EXPECT_EQ(inet.OpenURLBytes(at("__slow/20/maker/sample/cp932.htm")), readBytes(wwwFile("maker/sample/cp932.htm")));
+    const QByteArray body = inet.OpenURLBytes(at("__slow/20/__big/2400/maker/sample/cp932.htm"));
+    EXPECT_EQ(body, repeated(readBytes(wwwFile("maker/sample/cp932.htm")), 2400));
+}
+
+// A server that keeps sending, however little, cannot hold a transfer beyond its bounds: too
+// slow on average ends it, and so does the total time even at a good rate.
+TEST_F(HttpTransferTest, EveryTransferEndsWithinItsBounds) {
+    const QString page = QStringLiteral("maker/sample/cp932.htm");
+    struct Case {
+        const char* what;
+        QString url;
+        long minBytesPerSecond; // 0: only the total time bounds it
+        long totalTimeoutMs;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"body at 1 byte/s, minimum rate", at("__trickle/1000/" + page), 100, 60000, "too slow"},
+        {"body at 1 byte/s, total time", at("__trickle/1000/" + page), 0, 1500, "in total"},
+        {"a header line a second, minimum rate", at("__headers/1000/" + page), 100, 60000, "too slow"},
+        {"a header line a second, total time", at("__headers/1000/" + page), 0, 1500, "in total"},
+        {"chunks for ever above the minimum rate", at("__chunked/10/" + page), 100, 1500, "in total"},
+    };
+    for (const Case& c : cases) {
+        TransferLimits limits = testLimits();
+        limits.stallTimeoutMs = 60000; // the trickles would keep it alive anyway
+        limits.totalTimeoutMs = c.totalTimeoutMs;
+        limits.minBytesPerSecond = c.minBytesPerSecond;
+        limits.minRateWindowMs = 1000;
+        inet.setLimits(limits);
+        const TransferResult result = inet.fetch(c.url);
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_TRUE(result.body.isEmpty()) << c.what;
+        EXPECT_TRUE(result.error.contains(c.reason)) << c.what << ": " << result.error.toStdString();
+    }
+    TransferLimits limits = testLimits();
+    limits.totalTimeoutMs = 1000;
+    inet.setLimits(limits);
+    EXPECT_EQ(inet.OpenURL(at("__chunked/10/" + page)), QString());
+    EXPECT_EQ(inet.OpenURLBytes(at("__trickle/1000/" + page)), QByteArray());
+}
+
+// Without limits of its own, a text page is held to a few MB and a picture to more; a caller
+// with a larger kind names its bounds. Over the cap is a failure, never a cut body.
+TEST_F(HttpTransferTest, EachKindOfTransferHasItsOwnSizeCap) {
+    const TransferLimits text = TransferLimits::textPage();
+    const TransferLimits picture = TransferLimits::picture();
+    const TransferLimits package = TransferLimits::package();
+    EXPECT_LE(text.maxBodyBytes, 4 << 20);
+    EXPECT_GT(picture.maxBodyBytes, text.maxBodyBytes);
+    EXPECT_GE(package.maxBodyBytes, qint64(64) << 20);
+    EXPECT_GT(package.totalTimeoutMs, picture.totalTimeoutMs);
+
+    Inet presets;
+    const qint64 overText = text.maxBodyBytes + 1;
+    const QString bigPage = at(QStringLiteral("__big/%1/maker/sample/cp932.htm").arg(overText));
+    const QString bigPicture = at(QStringLiteral("__big/%1/weatherimage/sample/storm.png").arg(overText));
+    EXPECT_EQ(presets.OpenURL(bigPage), QString());
+    const TransferResult page = presets.fetch(bigPage);
+    EXPECT_FALSE(page.ok);
+    EXPECT_TRUE(page.body.isEmpty());
+    EXPECT_EQ(presets.OpenURLBytes(bigPicture).size(), overText);
+    EXPECT_TRUE(presets.fetch(bigPage, picture).ok);
+
+    const qint64 overPicture = picture.maxBodyBytes + 1;
+    const QString hugePicture = at(QStringLiteral("__big/%1/weatherimage/sample/storm.png").arg(overPicture));
+    EXPECT_EQ(presets.OpenURLBytes(hugePicture), QByteArray());
+    const TransferResult asPackage = presets.fetch(hugePicture, package);
+    EXPECT_TRUE(asPackage.ok) << asPackage.error.toStdString();
+    EXPECT_EQ(asPackage.body.size(), overPicture);
+
+    // Limits the caller set hold for every kind.
+    presets.setLimits(testLimits());
+    EXPECT_EQ(presets.OpenURLBytes(bigPicture), QByteArray());
+    EXPECT_EQ(presets.limits().maxBodyBytes, testLimits().maxBodyBytes);
 }
 
 TEST_F(HttpTransferTest, WaitsWithoutRunningTheEventLoop) {

@@ -7,6 +7,10 @@ byte, and on request misbehaves the way real sites do. Reserved path prefixes:
   /__status/<code>/<path>      answer <code> with a small error page
   /__empty/<path>              an empty 200
   /__slow/<ms>/<path>          <path> trickled 16 bytes at a time, <ms> between pieces
+  /__trickle/<ms>/<path>       <path> one byte at a time, <ms> between bytes
+  /__headers/<ms>/<path>       a 200 whose header lines come one every <ms> and never end
+  /__chunked/<ms>/<path>       <path> as one HTTP/1.1 chunk every <ms>, for ever
+  /__big/<bytes>/<path>        <path> repeated to exactly <bytes> bytes
   /__cut/<path>                <path> with its full length declared, cut off half-way
   /__nolength/<path>           <path> without a declared length (ends when the server closes)
   /__hang/<path>               read the request, never answer
@@ -114,6 +118,14 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
             return
 
+        m = re.match(r"^/__headers/(\d+)(/.*)$", path)
+        if m:
+            return self.endless_headers(int(m.group(1)))
+
+        m = re.match(r"^/__chunked/(\d+)(/.*)$", path)
+        if m:
+            return self.endless_chunks(int(m.group(1)), m.group(2))
+
         if path.startswith("/__empty/"):
             self.logged(200)
             self.send_response(200)
@@ -129,9 +141,17 @@ class Handler(BaseHTTPRequestHandler):
         m = re.match(r"^/__charset/([A-Za-z0-9_.-]+)(/.*)$", path)
         if m:
             charset, path = m.group(1), m.group(2)
+        piece = 16
+        size = None
         m = re.match(r"^/__slow/(\d+)(/.*)$", path)
         if m:
             pause_ms, path = int(m.group(1)), m.group(2)
+        m = re.match(r"^/__trickle/(\d+)(/.*)$", path)
+        if m:
+            pause_ms, piece, path = int(m.group(1)), 1, m.group(2)
+        m = re.match(r"^/__big/(\d+)(/.*)$", path)
+        if m:
+            size, path = int(m.group(1)), m.group(2)
         if path.startswith("/__cut/"):
             cut, path = True, path[len("/__cut"):]
         if path.startswith("/__nolength/"):
@@ -140,6 +160,8 @@ class Handler(BaseHTTPRequestHandler):
         body = self.read_file(path)
         if body is None:
             return self.error_page(404, send_body)
+        if size is not None:
+            body = (body * (size // max(1, len(body)) + 1))[:size]
 
         content_type = self.content_type(path)
         if charset:
@@ -154,15 +176,48 @@ class Handler(BaseHTTPRequestHandler):
             return
         if cut:
             body = body[: len(body) // 2]
-        if pause_ms is None:
-            self.wfile.write(body)
-        else:
-            for i in range(0, len(body), 16):
-                self.wfile.write(body[i:i + 16])
+        try:
+            if pause_ms is None:
+                self.wfile.write(body)
+            else:
+                for i in range(0, len(body), piece):
+                    self.wfile.write(body[i:i + piece])
+                    self.wfile.flush()
+                    if self.stopping.wait(pause_ms / 1000.0):
+                        break
+        except OSError:  # the client gave up
+            pass
+        self.close_connection = True
+
+    def endless_headers(self, pause_ms):
+        self.logged(200)
+        self.close_connection = True
+        try:
+            self.wfile.write(b"HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=Shift_JIS\r\n")
+            n = 0
+            while not self.stopping.wait(pause_ms / 1000.0):
+                n += 1
+                self.wfile.write(b"X-Wait: %d\r\n" % n)
+                self.wfile.flush()
+        except OSError:
+            pass
+
+    def endless_chunks(self, pause_ms, path):
+        body = self.read_file(path)
+        if not body:
+            return self.error_page(404, True)
+        self.logged(200)
+        self.close_connection = True
+        try:
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: %s\r\nTransfer-Encoding: chunked\r\n"
+                             b"Connection: close\r\n\r\n" % self.content_type(path).encode("ascii"))
+            while True:
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(body), body))
                 self.wfile.flush()
                 if self.stopping.wait(pause_ms / 1000.0):
                     break
-        self.close_connection = True
+        except OSError:
+            pass
 
     # ---- helpers ------------------------------------------------------------------------
 

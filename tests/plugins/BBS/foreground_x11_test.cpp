@@ -77,9 +77,10 @@ protected:
 
     void activate(xcb_window_t w) { setProperty(root_, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, 32, &w, 1); }
 
+    // The whole title, however long.
     QString netWmName(xcb_window_t w) {
         auto* r = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024), nullptr);
+            c_, xcb_get_property(c_, 0, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, UINT32_MAX / 4), nullptr);
         const QString text =
             QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
         free(r);
@@ -149,6 +150,36 @@ TEST_F(ForegroundX11, TitleTickerHandsTitlesBackOnRealWindows) {
     EXPECT_EQ(netWmName(second), QStringLiteral("台風3"));
     ticker.restore();
     EXPECT_EQ(netWmName(second), QStringLiteral("second"));
+}
+
+// A ticker line of a whole page once went out as one property change larger than the server
+// accepts, and the server closed the connection. The line is cut; a long title of the window's
+// own is read and given back whole.
+TEST_F(ForegroundX11, LongTitlesKeepTheConnectionAndComeBackWhole) {
+    const xcb_window_t editor = window();
+    QString ownTitle;
+    for (int i = 0; ownTitle.size() < 400 * 1024; ++i)
+        ownTitle += QStringLiteral("議事録 第%1回 ").arg(i);
+    const QByteArray ownUtf8 = ownTitle.toUtf8(); // about 1 MB, far over what was once read
+    setProperty(editor, "_NET_WM_NAME", atom("UTF8_STRING"), 8, ownUtf8.constData(), uint32_t(ownUtf8.size()));
+    const QString line = QStringLiteral("台風17号 強い勢力で北上中。").repeated(1400 * 1024); // about 20 MB
+    ASSERT_GT(qsizetype(line.size()) * 3, qsizetype(xcb_get_maximum_request_length(c_)) * 4);
+
+    platform::foreground::setDesktop(desktop_.get());
+    BBS::TitleTicker ticker;
+    activate(editor);
+    ticker.tick(line);
+    ticker.tick(line);
+    const QString shown = netWmName(editor);
+    EXPECT_EQ(shown, platform::foreground::cutTitle(line));
+    EXPECT_TRUE(line.startsWith(shown));
+    EXPECT_GT(shown.toUtf8().size(), platform::foreground::kMaxTitleBytes - 4);
+
+    // The module's connection still answers, and the title comes back whole.
+    EXPECT_EQ(desktop_->foregroundWindow(), WindowHandle(editor));
+    ticker.restore();
+    EXPECT_EQ(netWmName(editor), ownTitle);
+    EXPECT_EQ(desktop_->windowText(editor), ownTitle);
 }
 
 } // namespace
