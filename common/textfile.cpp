@@ -11,7 +11,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
     // A link stays a link: the file it points to is replaced.
     const QFileInfo info(path);
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
-    return platform::detail::replaceAtomically(target, bytes, platform::detail::TemporaryName::Plain);
+    return platform::detail::replaceAtomically(target, bytes);
 }
 
 bool writeLines(const QString& path, const QStringList& lines) {

@@ -1,6 +1,6 @@
 #pragma once
 // Text files in the system code page (CP932) that the suite writes whole and others read:
-// the typhoon list, the regional forecast line. A write goes to a temporary "<name>.XXXXXX"
+// the typhoon list, the regional forecast line. A write goes to a temporary ".<name>.XXXXXX"
 // beside the file and is renamed over it, so readers see the old file or the new one, never
 // a part; the temporaries an interrupted write left there are removed on the next write.
 

@@ -247,7 +247,7 @@ bool writePrivateProfileString(const QByteArray& section, const QByteArray& key,
     const QByteArray updated = withValue(content, sectionName, keyName, value);
     if (updated == content)
         return true;
-    return detail::replaceAtomically(path, updated, detail::TemporaryName::Hidden);
+    return detail::replaceAtomically(path, updated);
 }
 
 } // namespace platform::ini

@@ -119,11 +119,10 @@ bool FileLock::readAll(QByteArray* out) const {
     return ok;
 }
 
-bool replaceAtomically(const QString& path, const QByteArray& bytes, TemporaryName naming) {
+bool replaceAtomically(const QString& path, const QByteArray& bytes) {
     const QFileInfo info(path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray prefix =
-        (naming == TemporaryName::Hidden ? QByteArray(".") : QByteArray()) + QFile::encodeName(info.fileName()) + '.';
+    const QByteArray prefix = QByteArray(".") + QFile::encodeName(info.fileName()) + '.';
     QByteArray tmpl = folder + '/' + prefix + "XXXXXX";
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)

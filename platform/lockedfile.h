@@ -30,17 +30,11 @@ private:
     int fd_ = -1;
 };
 
-// How a writer names its temporaries beside the file "<name>".
-enum class TemporaryName {
-    Hidden, // ".<name>.XXXXXX": the INI engine and the registry store
-    Plain,  // "<name>.XXXXXX", as QSaveFile names them: the text-file writer
-};
-
-// Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames it over
+// Writes `bytes` to a temporary file ".<name>.XXXXXX" beside `path`, flushes it to disk and renames it over
 // `path`, keeping the old file's mode (and owner where allowed). Before writing it removes
-// the temporaries of that naming that an interrupted write left beside `path`. Writers that
+// the temporaries of that name that an interrupted write left beside `path`. Writers that
 // share the file hold a FileLock.
-bool replaceAtomically(const QString& path, const QByteArray& bytes, TemporaryName naming);
+bool replaceAtomically(const QString& path, const QByteArray& bytes);
 
 // The file's whole content; false when it does not exist or cannot be read.
 bool readWholeFile(const QString& path, QByteArray* out);

@@ -124,8 +124,7 @@ bool update(const QStringList& parts, bool create, const std::function<bool(QJso
     if (!modify(*root, parts, 0, create, change))
         return false;
     const QJsonObject doc{{QStringLiteral("format"), 1}, {QStringLiteral("root"), *root}};
-    return detail::replaceAtomically(path, QJsonDocument(doc).toJson(QJsonDocument::Indented),
-                                     detail::TemporaryName::Hidden);
+    return detail::replaceAtomically(path, QJsonDocument(doc).toJson(QJsonDocument::Indented));
 }
 
 std::optional<QJsonObject> encode(const QString& name, const QVariant& value) {

@@ -81,7 +81,7 @@ TEST_F(TextFile, KilledWriterLeavesTheFileWholeAndTheNextWriteRemovesItsLeftover
     int leftovers = 0;
     QStringList remain;
     for (const QString& entry : entries(folder.path())) {
-        if (isTemporary(entry, "Ombrixlist.lst.")) {
+        if (isTemporary(entry, ".Ombrixlist.lst.")) {
             EXPECT_TRUE(ageByAnHour(folder.path() + '/' + entry));
             ++leftovers;
         } else {
@@ -89,11 +89,12 @@ TEST_F(TextFile, KilledWriterLeavesTheFileWholeAndTheNextWriteRemovesItsLeftover
         }
     }
     RecordProperty("temporaries_left_by_kills", leftovers);
-    ASSERT_TRUE(writeBytes(list + ".Old123", "x"));
-    ASSERT_TRUE(ageByAnHour(list + ".Old123"));
+    ASSERT_TRUE(writeBytes(folder.path() + "/.Ombrixlist.lst.Old123", "x"));
+    ASSERT_TRUE(ageByAnHour(folder.path() + "/.Ombrixlist.lst.Old123"));
     // What the write leaves alone: a live writer's temporary, old files of other names.
-    const QStringList others = {"Ombrixlist.lst.Fresh1", ".Ombrixlist.lst.abc123", "Ombrixlist.lst.bak",
-                                "Ombrixlist.lst.abc1234", "weather.txt.abc123"};
+    // A user's "Ombrixlist.lst.backup" has the shape of a temporary without the leading dot.
+    const QStringList others = {".Ombrixlist.lst.Fresh1", "Ombrixlist.lst.backup", "Ombrixlist.lst.bak",
+                                ".Ombrixlist.lst.abc1234", ".weather.txt.abc123"};
     for (const QString& other : others) {
         ASSERT_TRUE(writeBytes(folder.path() + '/' + other, "other"));
         if (!other.endsWith("Fresh1")) {
