@@ -41,4 +41,15 @@ if [ -f tests/sites/serve_all.py ]; then
   servers=$!
 fi
 
+# An install detects the current typhoons and leaves their list beside the program; the staged
+# folder gets its list the same way, from the sample sites, once they answer.
+if [ ! -e "$folder/Ombrixlist.lst" ]; then
+  for _ in $(seq 50); do
+    /usr/bin/python3 -c 'import socket; socket.create_connection(("127.0.0.1", 18931), 0.2).close()' \
+      2>/dev/null && break
+    sleep 0.1
+  done
+  build/bin/ombrix-stage-typhoons "$folder" || echo "run.sh: no typhoon list staged" >&2
+fi
+
 "$folder/Ombrix.exe"

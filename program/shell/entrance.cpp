@@ -2,6 +2,8 @@
 // actions, the close and minimise pictures, the arrow; the one accessor and the tray's hooks.
 #include "entrance.h"
 
+#include "platform/clock.h"
+
 #include "entrance_logic.h"
 #include "entrance_pictures.h"
 #include "entrance_widgets.h"
@@ -61,6 +63,7 @@ entrance::entrance(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
 
     systemVersion = RunningSystemVersion;
     ownProgramFile = QCoreApplication::applicationFilePath();
+    pauseFor = platform::pause;
     Inet1 = new common::Inet(this);
     for (const Component& component : Components()) {
         List4.append(component.file);
@@ -146,7 +149,11 @@ void entrance::buildFrame() {
     int x = twipsToPixels(120);
     for (int index : kTabOrder) {
         ActiveLabel* tab = Label1.value(index);
-        tab->setStyleSheet(QStringLiteral("color: white;"));
+        // Through the palette, not a style sheet: a sheet's colour would reach the tab's
+        // tooltip too and put white text on the desktop's pale tooltip background.
+        QPalette white = tab->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        tab->setPalette(white);
         tab->adjustSize();
         tab->move(x, twipsToPixels(1080) + (twipsToPixels(330) - tab->height()) / 2);
         tab->setCursor(Qt::PointingHandCursor);
@@ -160,7 +167,13 @@ void entrance::buildFrame() {
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(0, height() - twipsToPixels(300), width(), twipsToPixels(300));
+    // Inside the rounded corners (25 pixels), on a background of its own, so the hint's first
+    // character is neither cut nor lost on the left bar's picture.
+    constexpr int kCorner = 25;
+    StatusBar1->setGeometry(kCorner, height() - twipsToPixels(300), width() - 2 * kCorner, twipsToPixels(300));
+    StatusBar1->setAttribute(Qt::WA_StyledBackground);
+    StatusBar1->setStyleSheet(
+        QStringLiteral("QStatusBar { background: #eef1f7; color: black; border-top: 1px solid #9aa6c0; }"));
 }
 
 void entrance::buildLeftBar() {
@@ -185,7 +198,7 @@ void entrance::buildLeftBar() {
     auto entry = [this](const QString& caption, int top) {
         auto* label = new ActiveLabel(caption, this);
         placeTwips(label, 240, top, 1560, 270);
-        label->setStyleSheet(QStringLiteral("color: #102a6b; font-size: 11px;"));
+        label->setStyleSheet(QStringLiteral("Ombrix--ActiveLabel { color: #102a6b; font-size: 11px; }"));
         label->setCursor(Qt::PointingHandCursor);
         return label;
     };
@@ -263,7 +276,8 @@ void entrance::buildPages() {
     Label34 = new ActiveLabel(QStringLiteral("IMOC 台風情報"), Frame1.value(3));
     placeTwips(Label34, 600, 1200, 3000, 270);
     for (ActiveLabel* link : {Label37, Label34}) {
-        link->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+        // Scoped to the label, so that its tooltip keeps the desktop's colours.
+        link->setStyleSheet(QStringLiteral("Ombrix--ActiveLabel { color: blue; text-decoration: underline; }"));
         link->setCursor(Qt::PointingHandCursor);
     }
     connect(Label37, &ActiveLabel::clicked, this, [] { OpenJtwcPage(); });
@@ -385,8 +399,8 @@ void entrance::Label1_MouseMove(int index) {
 }
 
 void entrance::Image60_Click() {
-    if (settings::asNumber(
-            ReadIniString(QStringLiteral("Setting"), QStringLiteral("Memory"), 256, settings::typhoonIni())) == 1)
+    if (settings::readsAsOne(
+            ReadIniString(QStringLiteral("Setting"), QStringLiteral("Memory"), 256, settings::typhoonIni())))
         hide();
     else
         Unload();

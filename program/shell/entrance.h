@@ -237,6 +237,8 @@ public:
     // tests set them before Form_Load.
     std::function<QString()> systemVersion;
     QString ownProgramFile;
+    // Every pause of the start-up goes through here; a load without the splash makes none.
+    std::function<void(int)> pauseFor;
 
 Q_SIGNALS:
     // The start-up set the splash's status text or its progress (each setting, repeats included).
@@ -260,6 +262,7 @@ private:
     void wireLaunchers();
 
     // Start-up.
+    void stagePause(int milliseconds);
     void splashStatus(const QString& status);
     void splashProgress(int value);
     void beginStage(int stage);
@@ -295,9 +298,24 @@ private:
     void Check12_Click();
     void Check13_Click();
     void Text1_Change();
+    void Text1_EditEnd();
     void Check10_Click();
 
+    // Writes a key of the user's choice. False when it could not be stored; the user is told
+    // so, unless the start-up wrote it (the program's own re-write).
+    bool storeChoice(const char* section, const char* key, const QString& value);
+    // The controls of the settings page show what is stored again.
+    void showStoredCheck(QCheckBox* box, const char* section, const char* key);
+    void showStoredOptions();
+    void showStoredMusicPath();
+    void showStoredTyphoon();
+
     bool loading_ = false;
+    bool paced_ = true;
+    bool musicPathUnsaved_ = false;
+    bool opacityUnsaved_ = false;
+    // The default theme that the theme switch named for this run but could not store.
+    QString unstoredSkin_;
     bool started_ = false;
     bool unloadRequested_ = false;
     bool unloaded_ = false;

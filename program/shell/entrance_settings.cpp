@@ -32,8 +32,13 @@ using common::twipsToPixels;
 
 namespace {
 
-void write(const char* section, const char* key, const QString& value) {
-    WriteIniString(QString::fromLatin1(section), QString::fromLatin1(key), value, settings::typhoonIni());
+bool write(const char* section, const char* key, const QString& value) {
+    return WriteIniString(QString::fromLatin1(section), QString::fromLatin1(key), value, settings::typhoonIni()) ==
+           QLatin1String("1");
+}
+
+QString stored(const char* section, const char* key, int size = 256) {
+    return ReadIniString(QString::fromLatin1(section), QString::fromLatin1(key), size, settings::typhoonIni());
 }
 
 QString flag(bool on) {
@@ -50,8 +55,9 @@ QLabel* caption(const QString& text, QWidget* parent, int left, int top, int wid
 
 ActiveLabel* button(const QString& text, QWidget* parent, int left, int top, int width) {
     auto* label = new ActiveLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("QLabel { color: #1b3f8b; text-decoration: underline; }"
-                                        "QLabel:disabled { color: grey; }"));
+    // Scoped to the label class, so that a tooltip (itself a QLabel) keeps the desktop's colours.
+    label->setStyleSheet(QStringLiteral("Ombrix--ActiveLabel { color: #1b3f8b; text-decoration: underline; }"
+                                        "Ombrix--ActiveLabel:disabled { color: grey; }"));
     label->setCursor(Qt::PointingHandCursor);
     placeTwips(label, left, top, width, 270);
     return label;
@@ -219,6 +225,13 @@ void entrance::buildEffectSubPage(QFrame* sub) {
     HScroll1->setValue(150);
     HScroll1->setEnabled(false);
     connect(HScroll1, &QScrollBar::valueChanged, this, &entrance::HScroll1_Change);
+    // A drag is one choice: a value that could not be stored is reported when it ends.
+    connect(HScroll1, &QScrollBar::sliderReleased, this, [this] {
+        if (!opacityUnsaved_)
+            return;
+        opacityUnsaved_ = false;
+        storeChoice("Setting", "T", QString::number(HScroll1->value()));
+    });
 
     Option5 = new QRadioButton(QStringLiteral("効果なし"), sub);
     placeTwips(Option5, 240, 2040, 4000, 270);
@@ -256,6 +269,7 @@ void entrance::buildSystemSubPage(QFrame* sub) {
     Text1 = new QLineEdit(sub);
     placeTwips(Text1, 240, 4200, 5400, 315);
     connect(Text1, &QLineEdit::textChanged, this, &entrance::Text1_Change);
+    connect(Text1, &QLineEdit::editingFinished, this, &entrance::Text1_EditEnd);
     Label106 = button(QStringLiteral("参照"), sub, 5760, 4230, 600);
     connect(Label106, &ActiveLabel::clicked, this, &entrance::Label106_Click);
 }
@@ -308,27 +322,32 @@ void entrance::Timer2_Timer() {
 // ---- sub-page 0: wallpaper ----
 
 void entrance::Check6_Click() {
-    write("Update", "Get", flag(Check6->isChecked()));
+    if (!storeChoice("Update", "Get", flag(Check6->isChecked())))
+        showStoredCheck(Check6, "Update", "Get");
     for (QRadioButton* option : {Option1, Option2, Option3, Option4})
         option->setEnabled(!Check6->isChecked());
 }
 
 void entrance::Option1_Click() {
-    write("Update", "Time", QStringLiteral("1"));
+    if (!storeChoice("Update", "Time", QStringLiteral("1")))
+        showStoredOptions();
 }
 
 void entrance::Option2_Click() {
-    write("Update", "Time", QStringLiteral("3"));
+    if (!storeChoice("Update", "Time", QStringLiteral("3")))
+        showStoredOptions();
 }
 
 void entrance::Option3_Click() {
-    write("image", "data", QStringLiteral("1"));
     Text9->setEnabled(false);
+    if (!storeChoice("image", "data", QStringLiteral("1")))
+        showStoredOptions();
 }
 
 void entrance::Option4_Click() {
-    write("image", "data", QStringLiteral("2"));
     Text9->setEnabled(true);
+    if (!storeChoice("image", "data", QStringLiteral("2")))
+        showStoredOptions();
 }
 
 void entrance::Label84_Click() {
@@ -339,7 +358,8 @@ void entrance::Label84_Click() {
                              platform::MsgIcon::Information);
         break;
     case CloudAddressCheck::Save:
-        write("image", "URL", address);
+        if (!storeChoice("image", "URL", address))
+            Text9->setText(stored("image", "URL"));
         break;
     case CloudAddressCheck::Invalid:
         platform::messageBox(QStringLiteral("不正なURLです"), platform::MsgIcon::Warning);
@@ -348,8 +368,10 @@ void entrance::Label84_Click() {
 }
 
 void entrance::Label29_Click() {
-    write("image", "URL", QString());
-    Text9->clear();
+    if (storeChoice("image", "URL", QString()))
+        Text9->clear();
+    else
+        Text9->setText(stored("image", "URL"));
 }
 
 void entrance::Label40_Click() {
@@ -366,7 +388,8 @@ void entrance::Label40_Click() {
 }
 
 void entrance::Check1_Click() {
-    write("Picture", "Data", flag(Check1->isChecked()));
+    if (!storeChoice("Picture", "Data", flag(Check1->isChecked())))
+        showStoredCheck(Check1, "Picture", "Data");
 }
 
 void entrance::Command4_Click() {
@@ -379,7 +402,8 @@ void entrance::Command4_Click() {
 // ---- sub-page 1: typhoon information ----
 
 void entrance::Check7_Click() {
-    write("Data", "Clip", flag(Check7->isChecked()));
+    if (!storeChoice("Data", "Clip", flag(Check7->isChecked())))
+        showStoredCheck(Check7, "Data", "Clip");
 }
 
 // ---- sub-page 2: screen effect ----
@@ -389,13 +413,20 @@ void entrance::Label96_Click() {
 }
 
 void entrance::Check8_Click() {
-    if (!Check8->isChecked()) {
-        write("Setting", "UseSkin", QStringLiteral("0"));
+    if (!storeChoice("Setting", "UseSkin", flag(Check8->isChecked()))) {
+        // The start-up's own switch follows UseSkin as stored, so this is always the user's.
+        const QSignalBlocker quiet(Check8);
+        Check8->setChecked(settings::isExactlyOne(stored("Setting", "UseSkin")));
         return;
     }
-    write("Setting", "UseSkin", QStringLiteral("1"));
-    if (ReadIniString(QStringLiteral("Setting"), QStringLiteral("Skin"), 256, settings::typhoonIni()).isEmpty())
-        write("Setting", "Skin", platform::inProgramFolder(QStringLiteral("\\Skin\\台風19号.tme")));
+    if (!Check8->isChecked())
+        return;
+    if (stored("Setting", "Skin").isEmpty()) {
+        // A path the program names itself serves this run even where the file cannot hold it
+        // (a program folder outside CP932); the next load names it again.
+        const QString defaultTheme = platform::inProgramFolder(QStringLiteral("\\Skin\\台風19号.tme"));
+        unstoredSkin_ = write("Setting", "Skin", defaultTheme) ? QString() : defaultTheme;
+    }
 }
 
 void entrance::Check3_Click() {
@@ -414,39 +445,57 @@ void entrance::Check3_Click() {
 void entrance::HScroll1_Change() {
     if (Check3->isChecked())
         applyOpacity(HScroll1->value());
-    write("Setting", "T", QString::number(HScroll1->value()));
+    const QString value = QString::number(HScroll1->value());
+    if (HScroll1->isSliderDown()) {
+        opacityUnsaved_ = !write("Setting", "T", value);
+        return;
+    }
+    if (!storeChoice("Setting", "T", value)) {
+        const QSignalBlocker quiet(HScroll1);
+        HScroll1->setValue(SliderValueForSetting(stored("Setting", "T")));
+        if (Check3->isChecked())
+            applyOpacity(HScroll1->value());
+    }
 }
 
 void entrance::Option5_Click() {
-    write("Setting", "Effect", QStringLiteral("0"));
+    if (!storeChoice("Setting", "Effect", QStringLiteral("0")))
+        return showStoredOptions();
     effectMode = 0;
 }
 
 void entrance::Option6_Click() {
-    write("Setting", "Effect", QStringLiteral("1"));
+    if (!storeChoice("Setting", "Effect", QStringLiteral("1")))
+        return showStoredOptions();
     effectMode = 1;
 }
 
 void entrance::Option7_Click() {
-    write("Setting", "Effect", QStringLiteral("2"));
+    if (!storeChoice("Setting", "Effect", QStringLiteral("2")))
+        return showStoredOptions();
     effectMode = 2;
 }
 
 // ---- sub-page 3: system ----
 
 void entrance::Check4_Click() {
-    write("Setting", "Memory", flag(Check4->isChecked()));
+    if (!storeChoice("Setting", "Memory", flag(Check4->isChecked())))
+        showStoredCheck(Check4, "Setting", "Memory");
 }
 
 void entrance::Check12_Click() {
-    write("Setting", "Filler", flag(Check12->isChecked()));
+    if (!storeChoice("Setting", "Filler", flag(Check12->isChecked())))
+        showStoredCheck(Check12, "Setting", "Filler");
 }
 
 void entrance::Check13_Click() {
+    if (!storeChoice("Setting", "FBGME", flag(Check13->isChecked()))) {
+        const QSignalBlocker quiet(Check13);
+        Check13->setChecked(settings::readsAsOne(stored("Setting", "FBGME")));
+    }
     const bool on = Check13->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{Label106, Text1, File1})
         w->setEnabled(on);
-    write("Setting", "FBGME", flag(on));
 }
 
 void entrance::setFile1Path(const QString& folder) {
@@ -463,11 +512,25 @@ void entrance::File1_Click() {
     if (!item)
         return;
     Text1->setText(platform::appendName(file1Path_, QStringLiteral("\\") + item->text()));
-    write("Setting", "FBGM", Text1->text());
+    musicPathUnsaved_ = false;
+    if (!storeChoice("Setting", "FBGM", Text1->text()))
+        showStoredMusicPath();
 }
 
 void entrance::Text1_Change() {
-    write("Setting", "FBGM", Text1->text());
+    // Every keystroke is written; a path that cannot be stored is reported once, when the edit
+    // ends.
+    const bool written = write("Setting", "FBGM", Text1->text());
+    if (!loading_)
+        musicPathUnsaved_ = !written;
+}
+
+void entrance::Text1_EditEnd() {
+    if (!musicPathUnsaved_)
+        return;
+    musicPathUnsaved_ = false;
+    if (!storeChoice("Setting", "FBGM", Text1->text()))
+        showStoredMusicPath();
 }
 
 void entrance::Label106_Click() {
@@ -477,13 +540,64 @@ void entrance::Label106_Click() {
     if (!chosen)
         return;
     Text1->setText(*chosen);
-    write("Setting", "FBGM", Text1->text());
+    musicPathUnsaved_ = false;
+    if (!storeChoice("Setting", "FBGM", Text1->text()))
+        showStoredMusicPath();
 }
 
 // ---- main face ----
 
 void entrance::Check10_Click() {
-    write("Setting", "Tr", flag(Check10->isChecked()));
+    if (!storeChoice("Setting", "Tr", flag(Check10->isChecked()))) {
+        const QSignalBlocker quiet(Check10);
+        Check10->setChecked(settings::isExactlyOne(stored("Setting", "Tr")));
+    }
+}
+
+// ---- settings that cannot be stored ----
+
+bool entrance::storeChoice(const char* section, const char* key, const QString& value) {
+    if (write(section, key, value))
+        return true;
+    if (loading_)
+        return true; // the start-up's re-write: the control already shows what is stored
+    platform::messageBox(QStringLiteral("設定を保存できませんでした"), platform::MsgIcon::Warning);
+    return false;
+}
+
+void entrance::showStoredCheck(QCheckBox* box, const char* section, const char* key) {
+    {
+        const QSignalBlocker quiet(box);
+        box->setChecked(settings::readsAsOne(stored(section, key)));
+    }
+    if (box == Check6)
+        for (QRadioButton* option : {Option1, Option2, Option3, Option4})
+            option->setEnabled(!Check6->isChecked());
+}
+
+void entrance::showStoredOptions() {
+    // Each group shows its stored value, or nothing selected when none of its values is stored.
+    auto show = [](std::initializer_list<std::pair<QRadioButton*, const char*>> group, const QString& value) {
+        for (const auto& [option, text] : group) {
+            const QSignalBlocker quiet(option);
+            option->setAutoExclusive(false);
+            option->setChecked(value == QLatin1String(text));
+        }
+        for (const auto& entry : group)
+            entry.first->setAutoExclusive(true);
+    };
+    show({{Option1, "1"}, {Option2, "3"}}, stored("Update", "Time"));
+    const QString data = stored("image", "data");
+    show({{Option3, "1"}, {Option4, "2"}}, data);
+    Text9->setEnabled(Option4->isChecked());
+    const long long effect = settings::asNumber(stored("Setting", "Effect"));
+    show({{Option5, "0"}, {Option6, "1"}, {Option7, "2"}}, QString::number(effect));
+    effectMode = int(effect);
+}
+
+void entrance::showStoredMusicPath() {
+    const QSignalBlocker quiet(Text1);
+    Text1->setText(stored("Setting", "FBGM", 1000));
 }
 
 } // namespace Ombrix

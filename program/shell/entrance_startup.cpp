@@ -92,6 +92,9 @@ void entrance::Form_Load() {
         return;
     loading_ = true;
     started_ = true;
+    // The pauses only let the splash's stages be read; unseen, they would freeze the program
+    // for seconds with nothing on screen.
+    paced_ = eppLoaded() && eppWindow()->isVisible();
     epp* splash = eppWindow();
     eppStages_ = new StageColumn(splash);
     Timer9.start();
@@ -130,6 +133,11 @@ void entrance::Form_Load() {
         Unload();
 }
 
+void entrance::stagePause(int milliseconds) {
+    if (paced_ && pauseFor)
+        pauseFor(milliseconds);
+}
+
 void entrance::splashStatus(const QString& status) {
     splashStatus_ = status;
     if (eppLoaded()) {
@@ -155,7 +163,7 @@ void entrance::beginStage(int stage) {
         column->begin(stage);
     const StartupStage& s = StartupStages().at(stage);
     splashStatus(QString::fromUtf8(s.status));
-    platform::pause(500);
+    stagePause(500);
     splashProgress(s.progress);
 }
 
@@ -192,7 +200,7 @@ void entrance::stageWeather() {
         break;
     case SavedImages::Complete:
         splashStatus(QStringLiteral("気象画像の取り込みを初期化しています..."));
-        platform::pause(500);
+        stagePause(500);
         splashProgress(20);
         WeatherTilesLoaded = false;
         break;
@@ -212,7 +220,7 @@ void entrance::stageTyphoonList() {
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             Label69->setText(text);
             splashStatus(QStringLiteral("台風リストをフォーマットしています..."));
-            platform::pause(500);
+            stagePause(500);
             splashProgress(40);
             Label69->setText(Label69->text().remove(QStringLiteral("　第")));
             shown = true;
@@ -244,7 +252,7 @@ void entrance::stageInterface() {
         Frame1.value(k)->hide();
         yieldToEvents();
     }
-    platform::pause(500);
+    stagePause(500);
     splashProgress(70);
     ListCloudFrames();
     Check6->setChecked(settings::readsAsOne(setting("Update", "Get")));
@@ -275,7 +283,7 @@ void entrance::stageComponents() {
     List5.clear();
     for (int i = 0; i < List4.size(); ++i) {
         splashStatus(QString::fromUtf8(StartupStages().at(6).status));
-        platform::pause(500);
+        stagePause(500);
         // One slot per component, so that List5's readers pair versions with components.
         const QString version = ComponentVersion(platform::inProgramFolder(QStringLiteral("\\") + List4[i]));
         List5.append(version);
@@ -295,6 +303,8 @@ void entrance::stageTheme() {
     targets.closePicture = into(Image60);
     targets.minimisePicture = into(Image65);
     targets.themeSwitch = [this](bool on) { Check8->setChecked(on); };
+    targets.unstoredThemeFile = [this] { return unstoredSkin_; };
+    targets.pause = [this](int milliseconds) { stagePause(milliseconds); };
     const ThemeOutcome outcome = ApplyTheme(targets, [this](const QString& status) { splashStatus(status); });
     Label21->setText(outcome.scriptStatus);
 }
@@ -348,7 +358,7 @@ bool entrance::finalSteps() {
 void entrance::errorEnding() {
     splashProgress(100);
     splashStatus(QStringLiteral("エラーを処理中です..."));
-    platform::pause(500);
+    stagePause(500);
     if (Combo1->count() > 0)
         Combo1->setCurrentIndex(0);
 }
@@ -382,8 +392,9 @@ void entrance::Form_Paint() {
     if (effectMode != 1 || firstPaintDone)
         return;
     firstPaintDone = true;
-    // The fade ends at the opacity the slider asks for.
-    fade(0, HScroll1->value());
+    // The fade ends fully opaque: the translucency box starts unchecked at every load, so the
+    // slider's value is not what the user sees now.
+    fade(0, 255);
 }
 
 void entrance::paintEvent(QPaintEvent* event) {

@@ -19,8 +19,9 @@ namespace Ombrix {
 
 namespace {
 
-void writeTyphoonNumber(const QString& number) {
-    WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), number, settings::typhoonIni());
+bool writeTyphoonNumber(const QString& number) {
+    return WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), number, settings::typhoonIni()) ==
+           QLatin1String("1");
 }
 
 } // namespace
@@ -56,10 +57,22 @@ bool entrance::SelectCurrentTyphoon() {
 void entrance::Combo1_Click() {
     Timer9.stop();
     Label61->setText(CleanTyphoonChoice(Combo1->currentText()));
-    writeTyphoonNumber(Label61->text());
+    if (!storeChoice("Typhoon", "Number", Label61->text())) {
+        showStoredTyphoon();
+        return;
+    }
     // The tray's copy follows, so that nothing writes an older number back later.
     if (QLabel* tray = trayNumberLabel())
         tray->setText(Label61->text());
+}
+
+void entrance::showStoredTyphoon() {
+    const std::optional<long long> number = TyphoonNumberValue(settings::typhoonNumber());
+    QStringList items;
+    for (int i = 0; i < Combo1->count(); ++i)
+        items.append(Combo1->itemText(i));
+    const QSignalBlocker quiet(Combo1);
+    Combo1->setCurrentIndex(number ? IndexOfTyphoon(items, *number) : -1);
 }
 
 void entrance::Command3_Click() {

@@ -124,7 +124,7 @@ void frmMain::menu_Click(int index) {
     case 0: {
         const QString memory =
             ReadIniString(QStringLiteral("Setting"), QStringLiteral("Memory"), 256, settings::typhoonIni());
-        if (settings::asNumber(memory) == 1) {
+        if (settings::readsAsOne(memory)) {
             if (EntranceShowCount == 0) {
                 parts_.entrance->showEpp();
                 bringUpEntrance();

@@ -1,5 +1,6 @@
 #include "shell_logic.h"
 
+#include "common/settings.h"
 #include "platform/codepage.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
@@ -39,7 +40,7 @@ QString TrayTip(const QString& typhoonNumber) {
 }
 
 bool ShouldStartTicker(const QString& bbsShow) {
-    return bbsShow == QLatin1String("1");
+    return settings::isExactlyOne(bbsShow);
 }
 
 QStringList SplashProbeFiles() {

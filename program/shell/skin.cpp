@@ -14,6 +14,7 @@
 #include "common/windows.h"
 #include "platform/filedialog.h"
 #include "platform/folders.h"
+#include "platform/messagebox.h"
 #include "program/shell/theme.h"
 
 namespace Ombrix {
@@ -103,6 +104,19 @@ Skin::Skin(QWidget* parent) : QDialog(parent) {
     Form_Load();
 }
 
+namespace {
+
+// A choice of theme or script that cannot be stored (text CP932 cannot hold, a read-only folder)
+// is reported, not dropped.
+bool storeScriptOrTheme(const QString& key, const QString& value) {
+    if (WriteIniString(QStringLiteral("Setting"), key, value, settings::typhoonIni()) == QLatin1String("1"))
+        return true;
+    platform::messageBox(QStringLiteral("設定を保存できませんでした"), platform::MsgIcon::Warning);
+    return false;
+}
+
+} // namespace
+
 void Skin::Form_Load() {
     File1->clear();
     QDir folder(platform::inProgramFolder(QStringLiteral("\\Skin")));
@@ -117,8 +131,17 @@ void Skin::Command1_Click() {
     const QListWidgetItem* item = File1->currentItem();
     if (!item || !item->isSelected())
         return;
-    WriteIniString(QStringLiteral("Setting"), QStringLiteral("Skin"),
-                   platform::inProgramFolder(QStringLiteral("\\Skin\\") + item->text()), settings::typhoonIni());
+    if (!storeScriptOrTheme(QStringLiteral("Skin"),
+                            platform::inProgramFolder(QStringLiteral("\\Skin\\") + item->text()))) {
+        // The list shows the theme that stays in use.
+        const QString current =
+            ReadIniString(QStringLiteral("Setting"), QStringLiteral("Skin"), 256, settings::typhoonIni());
+        const QList<QListWidgetItem*> same =
+            File1->findItems(current.section(QLatin1Char('\\'), -1), Qt::MatchFixedString);
+        File1->setCurrentItem(same.isEmpty() ? nullptr : same.first());
+        if (same.isEmpty())
+            File1->clearSelection();
+    }
 }
 
 void Skin::Command2_Click() {
@@ -138,13 +161,12 @@ void Skin::Command2_Click() {
         Label2->setText(kScriptRefused);
         return;
     }
-    const bool written = WriteIniString(QStringLiteral("Setting"), QStringLiteral("Script"), Text1->text(),
-                                        settings::typhoonIni()) == QLatin1String("1");
+    const bool written = storeScriptOrTheme(QStringLiteral("Script"), Text1->text());
     Label2->setText(written ? kScriptAccepted : kScriptRefused);
 }
 
 void Skin::Command3_Click() {
-    WriteIniString(QStringLiteral("Setting"), QStringLiteral("Script"), QString(), settings::typhoonIni());
+    storeScriptOrTheme(QStringLiteral("Script"), QString());
 }
 
 Skin* ShowSkin(QWidget* owner) {

@@ -178,7 +178,9 @@ ThemeOutcome ApplyTheme(const ThemeTargets& targets, const std::function<void(co
     outcome.themeOn = true;
     if (targets.themeSwitch)
         targets.themeSwitch(true);
-    const QString themeFile = readSetting(QStringLiteral("Skin"));
+    QString themeFile = readSetting(QStringLiteral("Skin"));
+    if (themeFile.isEmpty() && targets.unstoredThemeFile)
+        themeFile = targets.unstoredThemeFile();
     const QString script = readSetting(QStringLiteral("Script"));
 
     if (script.isEmpty()) {
@@ -198,7 +200,10 @@ ThemeOutcome ApplyTheme(const ThemeTargets& targets, const std::function<void(co
 
     if (showStatus)
         showStatus(QStringLiteral("スクリプトを調整しています..."));
-    platform::pause(500);
+    if (targets.pause)
+        targets.pause(500);
+    else
+        platform::pause(500);
 
     const std::optional<QStringList> lines = ReadThemeScriptLines(script);
     if (!lines) {

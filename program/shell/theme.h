@@ -79,6 +79,10 @@ struct ThemeTargets {
     // Check8 "テーマを有効にする", set before the theme file is read: its handler may name the
     // default theme when none is set, and that theme is then the one applied.
     std::function<void(bool)> themeSwitch;
+    // The theme file the switch named for this run when it could not store it.
+    std::function<QString()> unstoredThemeFile;
+    // The pause before a script runs; platform::pause when empty.
+    std::function<void(int)> pause;
 };
 
 struct ThemeOutcome {

@@ -218,18 +218,20 @@ TEST_F(StartupTest, ZoomEffectCentresAndSaysDone) {
     EXPECT_LE((e->geometry().center() - screen.center()).manhattanLength(), 2);
 }
 
-TEST_F(StartupTest, FadeInEndsAtTheSliderAndFadeOutStartsWhereItIs) {
+TEST_F(StartupTest, FadeInEndsOpaqueAndFadeOutStartsWhereItIs) {
     set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("7"));
     set(QStringLiteral("Setting"), QStringLiteral("Effect"), QStringLiteral("1"));
-    set(QStringLiteral("Setting"), QStringLiteral("T"), QStringLiteral("200"));
+    set(QStringLiteral("Setting"), QStringLiteral("T"), QStringLiteral("100"));
     entrance* e = load();
     EXPECT_FALSE(e->firstPaintDone);
+    EXPECT_FALSE(e->Check3->isChecked());
     e->Form_Paint();
     EXPECT_TRUE(e->firstPaintDone);
-    EXPECT_EQ(e->opacity(), 200);
-    EXPECT_NEAR(e->windowOpacity(), 200 / 255.0, 0.01);
+    // "半透明(&T)" is unchecked at every load: the window ends opaque, whatever the slider says.
+    EXPECT_EQ(e->opacity(), 255);
+    EXPECT_NEAR(e->windowOpacity(), 1.0, 0.01);
     e->Form_Paint(); // later paints do nothing
-    EXPECT_EQ(e->opacity(), 200);
+    EXPECT_EQ(e->opacity(), 255);
 
     trayNumber.setText(QStringLiteral("3"));
     e->Form_Unload();
