@@ -95,8 +95,10 @@ void fillpr::Timer1_Timer() {
         unload();
         return;
     }
+    // A music file: a package's size and time, not a text page's.
     const common::TransferResult result =
-        inet_->fetch(common::sites::url(common::sites::Role::MakerWebSpace, QStringLiteral("inst/Sound.exe")));
+        inet_->fetch(common::sites::url(common::sites::Role::MakerWebSpace, QStringLiteral("inst/Sound.exe")),
+                     common::TransferLimits::package());
     if (!result.ok || result.body.isEmpty()) {
         qWarning().noquote() << "filler music not downloaded:"
                              << (result.ok ? QStringLiteral("empty body") : result.error);
