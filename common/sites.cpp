@@ -33,23 +33,40 @@ QString readSetting(const QString& section, const QString& key, const QString& f
 
 QString roleName(Role role) {
     switch (role) {
-    case Role::TyphoonInfo: return QStringLiteral("typhoon");
-    case Role::WeatherImage: return QStringLiteral("weatherimage");
-    case Role::WeatherService: return QStringLiteral("weatherservice");
-    case Role::UniversitySatellite: return QStringLiteral("university");
-    case Role::TvWeather: return QStringLiteral("tv");
-    case Role::SatelliteAnalysis: return QStringLiteral("analysis");
-    case Role::MobileWeather: return QStringLiteral("mobileweather");
-    case Role::MobileBroadcaster: return QStringLiteral("mobilebroadcaster");
-    case Role::MobileNews: return QStringLiteral("mobilenews");
-    case Role::WeatherAgency: return QStringLiteral("agency");
-    case Role::ForecastVideo: return QStringLiteral("video");
-    case Role::LiveCamera: return QStringLiteral("camera");
-    case Role::Jtwc: return QStringLiteral("jtwc");
-    case Role::ResearchInstitute: return QStringLiteral("institute");
-    case Role::MakerHttp: return QStringLiteral("maker");
-    case Role::MakerFtp: return QStringLiteral("makerftp");
-    case Role::MakerWebSpace: return QStringLiteral("webspace");
+    case Role::TyphoonInfo:
+        return QStringLiteral("typhoon");
+    case Role::WeatherImage:
+        return QStringLiteral("weatherimage");
+    case Role::WeatherService:
+        return QStringLiteral("weatherservice");
+    case Role::UniversitySatellite:
+        return QStringLiteral("university");
+    case Role::TvWeather:
+        return QStringLiteral("tv");
+    case Role::SatelliteAnalysis:
+        return QStringLiteral("analysis");
+    case Role::MobileWeather:
+        return QStringLiteral("mobileweather");
+    case Role::MobileBroadcaster:
+        return QStringLiteral("mobilebroadcaster");
+    case Role::MobileNews:
+        return QStringLiteral("mobilenews");
+    case Role::WeatherAgency:
+        return QStringLiteral("agency");
+    case Role::ForecastVideo:
+        return QStringLiteral("video");
+    case Role::LiveCamera:
+        return QStringLiteral("camera");
+    case Role::Jtwc:
+        return QStringLiteral("jtwc");
+    case Role::ResearchInstitute:
+        return QStringLiteral("institute");
+    case Role::MakerHttp:
+        return QStringLiteral("maker");
+    case Role::MakerFtp:
+        return QStringLiteral("makerftp");
+    case Role::MakerWebSpace:
+        return QStringLiteral("webspace");
     }
     return {};
 }

@@ -37,29 +37,29 @@ QString registeredLibrary(const QString& progId);
 // Each plug-in library exports these two functions (use OMBRIX_PLUGIN_CLASSES below).
 extern "C" {
 using OmbrixPluginCreateFn = platform::plugins::PluginObject* (*)(const char* progId);
-using OmbrixPluginClassesFn = const char* const* (*)();  // nullptr-terminated list of ProgIDs
+using OmbrixPluginClassesFn = const char* const* (*)(); // nullptr-terminated list of ProgIDs
 }
 
 // In one .cpp of a plug-in:
 //   OMBRIX_PLUGIN_CLASSES({"Project1.BBS", []() -> platform::plugins::PluginObject* { return new BBS::BBS; }})
-#define OMBRIX_PLUGIN_CLASSES(...)                                                                   \
-    namespace {                                                                                      \
-    struct OmbrixPluginEntry {                                                                       \
-        const char* progId;                                                                          \
-        platform::plugins::PluginObject* (*create)();                                                \
-    };                                                                                               \
-    const OmbrixPluginEntry ombrixPluginEntries[] = {__VA_ARGS__};                                   \
-    }                                                                                                \
-    extern "C" __attribute__((visibility("default"))) const char* const* ombrix_plugin_classes() {   \
-        static const char* names[std::size(ombrixPluginEntries) + 1] = {};                          \
-        for (size_t i = 0; i < std::size(ombrixPluginEntries); ++i)                                  \
-            names[i] = ombrixPluginEntries[i].progId;                                                \
-        return names;                                                                                \
-    }                                                                                                \
-    extern "C" __attribute__((visibility("default"))) platform::plugins::PluginObject*               \
-    ombrix_plugin_create(const char* progId) {                                                       \
-        for (const auto& e : ombrixPluginEntries)                                                    \
-            if (QString::fromLatin1(e.progId).compare(QString::fromLatin1(progId), Qt::CaseInsensitive) == 0) \
-                return e.create();                                                                   \
-        return nullptr;                                                                              \
+#define OMBRIX_PLUGIN_CLASSES(...)                                                                                     \
+    namespace {                                                                                                        \
+    struct OmbrixPluginEntry {                                                                                         \
+        const char* progId;                                                                                            \
+        platform::plugins::PluginObject* (*create)();                                                                  \
+    };                                                                                                                 \
+    const OmbrixPluginEntry ombrixPluginEntries[] = {__VA_ARGS__};                                                     \
+    }                                                                                                                  \
+    extern "C" __attribute__((visibility("default"))) const char* const* ombrix_plugin_classes() {                     \
+        static const char* names[std::size(ombrixPluginEntries) + 1] = {};                                             \
+        for (size_t i = 0; i < std::size(ombrixPluginEntries); ++i)                                                    \
+            names[i] = ombrixPluginEntries[i].progId;                                                                  \
+        return names;                                                                                                  \
+    }                                                                                                                  \
+    extern "C" __attribute__((visibility("default"))) platform::plugins::PluginObject* ombrix_plugin_create(           \
+        const char* progId) {                                                                                          \
+        for (const auto& e : ombrixPluginEntries)                                                                      \
+            if (QString::fromLatin1(e.progId).compare(QString::fromLatin1(progId), Qt::CaseInsensitive) == 0)          \
+                return e.create();                                                                                     \
+        return nullptr;                                                                                                \
     }
