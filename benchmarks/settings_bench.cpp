@@ -2,9 +2,14 @@
 //   cmake --build <build> --target benchmarks && <build>/bin/bench_settings_bench
 #include "common/settings.h"
 
+#include "platform/codepage.h"
 #include "platform/folders.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +81,40 @@ BENCHMARK_F(TyphoonIni, ReadJapanesePath)(benchmark::State& state) {
 BENCHMARK_F(TyphoonIni, ReadMissingKey)(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadIniString("Setting", "Nothing", 256, ini));
+}
+
+// The baseline: what a caller who knows the file would do by hand, with no INI rules (no
+// case folding, no trimming, no quotes): open, read, find the section and the key, decode.
+QString readByHand(const QString& file, const QByteArray& section, const QByteArray& key) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buffer[8192];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (n <= 0)
+        return {};
+    const QByteArray content = QByteArray::fromRawData(buffer, n);
+    const qsizetype at = content.indexOf("[" + section + "]");
+    if (at < 0)
+        return {};
+    const QByteArray needle = "\n" + key + "=";
+    const qsizetype k = content.indexOf(needle, at);
+    if (k < 0)
+        return {};
+    const qsizetype start = k + needle.size();
+    const qsizetype end = content.indexOf('\r', start);
+    return platform::codepage::fromCp932(content.mid(start, end < 0 ? -1 : end - start));
+}
+
+BENCHMARK_F(TyphoonIni, BaselineByHandLastKey)(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readByHand(ini, "Location", "Top"));
+}
+
+BENCHMARK_F(TyphoonIni, BaselineByHandJapanesePath)(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readByHand(ini, "Setting", "FBGM"));
 }
 
 // The ticker's position timer: the same value again leaves the file alone.

@@ -18,28 +18,28 @@ bool isLeadByte(char c) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-qsizetype charLength(const QByteArray& text, qsizetype at) {
-    return isLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
-}
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-QByteArray trimBlanks(const QByteArray& text) {
+QByteArrayView trimBlanks(QByteArrayView text) {
     qsizetype begin = 0, end = text.size();
     while (begin < end && isBlank(text[begin]))
         ++begin;
     while (end > begin && isBlank(text[end - 1]))
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
+}
+
+QByteArray trimBlanks(const QByteArray& text) {
+    return trimBlanks(QByteArrayView(text)).toByteArray();
 }
 
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool isAscii(const QByteArray& text) {
+bool isAscii(QByteArrayView text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
@@ -48,7 +48,7 @@ bool isAscii(const QByteArray& text) {
 
 // Names compare without regard to case. Names in Japanese are compared as text, so that
 // full-width letters fold too and a trail byte that looks like an ASCII letter never does.
-bool sameName(const QByteArray& a, const QByteArray& b) {
+bool sameName(QByteArrayView a, QByteArrayView b) {
     if (isAscii(a) && isAscii(b)) {
         if (a.size() != b.size())
             return false;
@@ -57,10 +57,14 @@ bool sameName(const QByteArray& a, const QByteArray& b) {
                 return false;
         return true;
     }
-    return codepage::fromCp932(a).compare(codepage::fromCp932(b), Qt::CaseInsensitive) == 0;
+    return codepage::fromCp932(a.toByteArray()).compare(codepage::fromCp932(b.toByteArray()), Qt::CaseInsensitive) == 0;
 }
 
-qsizetype findChar(const QByteArray& text, char wanted) {
+qsizetype charLength(QByteArrayView text, qsizetype at) {
+    return isLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
+}
+
+qsizetype findChar(QByteArrayView text, char wanted) {
     for (qsizetype i = 0; i < text.size(); i += charLength(text, i))
         if (text[i] == wanted)
             return i;
@@ -79,52 +83,54 @@ QByteArray cutToBytes(const QByteArray& text, qsizetype limit) {
     return text.left(end);
 }
 
-QByteArray stripQuotes(const QByteArray& value) {
+QByteArray stripQuotes(QByteArrayView value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        return value.mid(1, value.size() - 2);
-    return value;
+        return value.sliced(1, value.size() - 2).toByteArray();
+    return value.toByteArray();
 }
 
+// One line of the file, as views into its content.
 struct Line {
     qsizetype begin = 0; // first byte
     qsizetype end = 0;   // before the line end
     qsizetype next = 0;  // after the line end
     enum class Kind { Other, Section, Key } kind = Kind::Other;
-    QByteArray name;  // section or key name, blanks trimmed
-    QByteArray value; // key value, blanks trimmed, quotes kept
+    QByteArrayView name;  // section or key name, blanks trimmed
+    QByteArrayView value; // key value, blanks trimmed, quotes kept
     bool blank = true;
 };
 
-QList<Line> parse(const QByteArray& content) {
-    QList<Line> lines;
-    qsizetype at = 0;
-    while (at < content.size()) {
-        Line line;
-        line.begin = at;
-        // A line ends at CR LF, LF or a lone CR, as the system's functions take it (files
-        // edited on old Macs). No CP932 trail byte is a CR or an LF.
-        qsizetype end = at;
-        while (end < content.size() && content[end] != '\r' && content[end] != '\n')
-            ++end;
-        line.end = end;
-        if (end < content.size())
-            end += content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n' ? 2 : 1;
-        line.next = end;
-        const QByteArray text = trimBlanks(content.mid(line.begin, line.end - line.begin));
-        line.blank = text.isEmpty();
-        if (text.startsWith('[')) {
-            const QByteArray inner = text.mid(1);
-            const qsizetype close = findChar(inner, ']');
-            line.kind = Line::Kind::Section;
-            line.name = trimBlanks(close < 0 ? inner : inner.left(close));
-        } else if (const qsizetype eq = findChar(text, '='); eq > 0) {
-            line.kind = Line::Kind::Key;
-            line.name = trimBlanks(text.left(eq));
-            line.value = trimBlanks(text.mid(eq + 1));
-        }
-        lines.append(line);
-        at = line.next;
+// The line that starts at `at`. A line ends at CR LF, LF or a lone CR, as the system's
+// functions take it (files edited on old Macs). No CP932 trail byte is a CR or an LF.
+Line lineAt(QByteArrayView content, qsizetype at) {
+    Line line;
+    line.begin = at;
+    qsizetype end = at;
+    while (end < content.size() && content[end] != '\r' && content[end] != '\n')
+        ++end;
+    line.end = end;
+    if (end < content.size())
+        end += content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n' ? 2 : 1;
+    line.next = end;
+    const QByteArrayView text = trimBlanks(content.sliced(line.begin, line.end - line.begin));
+    line.blank = text.isEmpty();
+    if (text.startsWith('[')) {
+        const QByteArrayView inner = text.sliced(1);
+        const qsizetype close = findChar(inner, ']');
+        line.kind = Line::Kind::Section;
+        line.name = trimBlanks(close < 0 ? inner : inner.first(close));
+    } else if (const qsizetype eq = findChar(text, '='); eq > 0) {
+        line.kind = Line::Kind::Key;
+        line.name = trimBlanks(text.first(eq));
+        line.value = trimBlanks(text.sliced(eq + 1));
     }
+    return line;
+}
+
+QList<Line> parse(QByteArrayView content) {
+    QList<Line> lines;
+    for (qsizetype at = 0; at < content.size(); at = lines.back().next)
+        lines.append(lineAt(content, at));
     return lines;
 }
 
@@ -134,7 +140,7 @@ struct SectionSpan {
     qsizetype endLine = 0; // one past its last line
 };
 
-std::optional<SectionSpan> findSection(const QList<Line>& lines, const QByteArray& section) {
+std::optional<SectionSpan> findSection(const QList<Line>& lines, QByteArrayView section) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].kind != Line::Kind::Section || !sameName(lines[i].name, section))
             continue;
@@ -146,22 +152,31 @@ std::optional<SectionSpan> findSection(const QList<Line>& lines, const QByteArra
     return std::nullopt;
 }
 
-qsizetype findKey(const QList<Line>& lines, const SectionSpan& span, const QByteArray& key) {
+qsizetype findKey(const QList<Line>& lines, const SectionSpan& span, QByteArrayView key) {
     for (qsizetype i = span.header + 1; i < span.endLine; ++i)
         if (lines[i].kind == Line::Kind::Key && sameName(lines[i].name, key))
             return i;
     return -1;
 }
 
-std::optional<QByteArray> lookUp(const QByteArray& content, const QByteArray& section, const QByteArray& key) {
-    const QList<Line> lines = parse(content);
-    const std::optional<SectionSpan> span = findSection(lines, section);
-    if (!span)
-        return std::nullopt;
-    const qsizetype at = findKey(lines, *span, key);
-    if (at < 0)
-        return std::nullopt;
-    return stripQuotes(lines[at].value);
+// A read walks the lines once and stops at the key: the first section of that name, the
+// first key of that name in it.
+std::optional<QByteArray> lookUp(QByteArrayView content, QByteArrayView section, QByteArrayView key) {
+    bool inSection = false;
+    bool sectionSeen = false;
+    for (qsizetype at = 0; at < content.size();) {
+        const Line line = lineAt(content, at);
+        at = line.next;
+        if (line.kind == Line::Kind::Section) {
+            if (sectionSeen)
+                return std::nullopt; // only the first section of that name counts
+            inSection = sameName(line.name, section);
+            sectionSeen = inSection;
+        } else if (inSection && line.kind == Line::Kind::Key && sameName(line.name, key)) {
+            return stripQuotes(line.value);
+        }
+    }
+    return std::nullopt;
 }
 
 bool holdsLineBreakOrNul(const QByteArray& text) {
@@ -195,7 +210,7 @@ QByteArray withValue(const QByteArray& content, const QByteArray& section, const
             return content; // reads back the same: leave the file as it is
         QByteArray out = content;
         // The key keeps the spelling the file already has.
-        return out.replace(line.begin, line.next - line.begin, line.name + '=' + value + kCrLf);
+        return out.replace(line.begin, line.next - line.begin, line.name.toByteArray() + '=' + value + kCrLf);
     }
     // After the section's last non-blank line, so that blank lines before the next section stay.
     qsizetype last = span->header;
@@ -228,7 +243,14 @@ QByteArray getPrivateProfileString(const QByteArray& section, const QByteArray& 
         return {};
     QByteArray content;
     std::optional<QByteArray> found;
-    if (!fileName.isEmpty() && detail::readWholeFile(files::resolve(fileName), &content))
+    // The exact name first: the file nearly always has it, and then no folder is listed.
+    bool missing = false;
+    bool read = !fileName.isEmpty() && detail::readWholeFile(fileName, &content, &missing);
+    if (!read && missing) {
+        const QString actual = files::resolve(fileName);
+        read = actual != fileName && detail::readWholeFile(actual, &content);
+    }
+    if (read)
         found = lookUp(content, trimBlanks(section), trimBlanks(key));
     return cutToBytes(found.value_or(QByteArray()), size - 1);
 }

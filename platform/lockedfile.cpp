@@ -14,21 +14,30 @@
 namespace platform::detail {
 namespace {
 
+// Reads a freshly opened regular file whole. The size from fstat sizes the buffer, so a file
+// that does not grow takes one read; one that grew meanwhile is read on to its end.
 bool readFd(int fd, QByteArray* out) {
     out->clear();
-    if (::lseek(fd, 0, SEEK_SET) < 0)
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    char buffer[16384];
+    qsizetype filled = 0;
+    out->resize(qsizetype(st.st_size) + 1); // one byte more, to see the end in the same read
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == out->size())
+            out->resize(out->size() * 2 + 4096);
+        const ssize_t n = ::read(fd, out->data() + filled, size_t(out->size() - filled));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            out->clear();
             return false;
         }
-        if (n == 0)
+        filled += n;
+        if (n == 0 || filled < out->size()) {
+            out->resize(filled);
             return true;
-        out->append(buffer, n);
+        }
     }
 }
 
@@ -113,8 +122,7 @@ bool FileLock::readAll(QByteArray* out) const {
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT; // the first write: the file appears with the rename
-    struct stat st {};
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readFd(fd, out);
+    const bool ok = readFd(fd, out);
     ::close(fd);
     return ok;
 }
@@ -150,12 +158,16 @@ bool replaceAtomically(const QString& path, const QByteArray& bytes) {
     return false;
 }
 
-bool readWholeFile(const QString& path, QByteArray* out) {
+bool readWholeFile(const QString& path, QByteArray* out, bool* missing) {
+    if (missing)
+        *missing = false;
     int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (missing)
+            *missing = errno == ENOENT;
         return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readFd(fd, out);
+    }
+    const bool ok = readFd(fd, out);
     ::close(fd);
     return ok;
 }

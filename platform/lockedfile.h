@@ -36,7 +36,8 @@ private:
 // share the file hold a FileLock.
 bool replaceAtomically(const QString& path, const QByteArray& bytes);
 
-// The file's whole content; false when it does not exist or cannot be read.
-bool readWholeFile(const QString& path, QByteArray* out);
+// The file's whole content; false when it does not exist or cannot be read (`missing`, when
+// given, tells the first apart).
+bool readWholeFile(const QString& path, QByteArray* out, bool* missing = nullptr);
 
 } // namespace platform::detail
