@@ -1,6 +1,5 @@
 #include "fillpr.h"
 
-#include "launchers.h"
 #include "startplugin.h"
 
 #include "common/load_once.h"

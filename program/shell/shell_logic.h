@@ -11,9 +11,6 @@ namespace Ombrix {
 constexpr int WM_LBUTTONDBLCLK = 515;
 constexpr int WM_RBUTTONDOWN = 516;
 
-// The ticker plug-in, spelled as the tray asks for it.
-inline const QString kTickerProgId = QStringLiteral("Project1.bbs");
-
 // The update package that Update leaves behind.
 inline const QString kUpdatePackage = QStringLiteral("Ombrixup.exe");
 inline const QString kFarewellSound = QStringLiteral("\\Bye.mp3");
