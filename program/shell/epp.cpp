@@ -2,12 +2,12 @@
 
 #include "resources.h"
 
+#include "common/load_once.h"
 #include "common/windows.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 
@@ -16,8 +16,8 @@ namespace {
 
 using common::twipsToPixels;
 
-QPointer<epp>& instance() {
-    static QPointer<epp> window;
+common::LoadOnce<epp>& splash() {
+    static common::LoadOnce<epp> window;
     return window;
 }
 
@@ -63,20 +63,15 @@ void epp::Form_MouseDown(QMouseEvent* event) {
 }
 
 epp* eppWindow() {
-    if (!instance())
-        instance() = new epp;
-    return instance();
+    return splash().load();
 }
 
 void unloadEpp() {
-    if (epp* window = instance()) {
-        window->close();
-        delete window;
-    }
+    splash().unload();
 }
 
 bool eppLoaded() {
-    return !instance().isNull();
+    return splash().isLoaded();
 }
 
 } // namespace Ombrix

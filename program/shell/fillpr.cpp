@@ -1,8 +1,8 @@
 #include "fillpr.h"
 
-#include "launchers.h"
 #include "startplugin.h"
 
+#include "common/load_once.h"
 #include "common/sites.h"
 #include "common/transfer.h"
 #include "common/windows.h"
@@ -20,10 +20,11 @@ namespace Ombrix {
 
 namespace {
 
-QPointer<fillpr>& current() {
-    static QPointer<fillpr> dialog;
-    return dialog;
-}
+// What the launch that loads the dialog lends it: the transfer control and the owner.
+struct Loan {
+    common::Inet* inet = nullptr;
+    QWidget* parent = nullptr;
+} loan_;
 
 QLabel* makeLabel(QWidget* parent, const QString& text, int leftTwips, int topTwips) {
     auto* label = new QLabel(text, parent);
@@ -47,20 +48,27 @@ bool SaveFillerMusic(const QByteArray& bytes) {
     return true;
 }
 
+common::LoadOnce<fillpr>& fillpr::dialog() {
+    static common::LoadOnce<fillpr> once([] { return new fillpr(*loan_.inet, loan_.parent); });
+    return once;
+}
+
 fillpr* fillpr::open(common::Inet& inet, QWidget* parent) {
-    if (fillpr* dialog = current()) {
-        dialog->show();
-        dialog->raise();
-        dialog->activateWindow();
-        return dialog;
+    if (fillpr* open = dialog().loaded()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
     }
-    current() = new fillpr(inet, parent);
-    current()->show();
-    return current();
+    loan_ = {&inet, parent};
+    fillpr* loaded = dialog().load();
+    loan_ = {};
+    loaded->show();
+    return loaded;
 }
 
 fillpr* fillpr::instance() {
-    return current();
+    return dialog().loaded();
 }
 
 fillpr::fillpr(common::Inet& inet, QWidget* parent)
@@ -84,8 +92,7 @@ fillpr::fillpr(common::Inet& inet, QWidget* parent)
     // Closed is unloaded: the next launch makes a new dialog, even before this one is deleted.
     connect(this, &QDialog::finished, this, [this] {
         Timer1.stop();
-        if (current() == this)
-            current() = nullptr;
+        dialog().forget(this);
     });
     Timer1.start();
 }
@@ -118,7 +125,7 @@ void fillpr::reportFailure() {
     Timer1.stop();
     QPointer<fillpr> self(this);
     platform::messageBox(kCouldNotStart);
-    if (self && current() == self)
+    if (self && dialog().loaded() == self)
         self->Timer1.start();
 }
 

@@ -10,7 +10,8 @@ class QLabel;
 
 namespace common {
 class Inet;
-}
+template <class Window> class LoadOnce;
+} // namespace common
 
 namespace Ombrix {
 
@@ -36,6 +37,8 @@ public:
 
 private:
     fillpr(common::Inet& inet, QWidget* parent);
+    // The one dialog.
+    static common::LoadOnce<fillpr>& dialog();
     // A failure before the dialog closes: the timer waits while the message is open, so that
     // messages never pile up, and tries again a second after it is answered.
     void reportFailure();

@@ -6,7 +6,7 @@
 #include "shell_logic.h"
 #include "startplugin.h"
 
-#include "common/settings.h"
+#include "common/settings_keys.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/mediaplayer.h"
@@ -89,7 +89,7 @@ bool frmMain::Form_Load() {
         return false;
     }
 
-    Label8->setText(settings::typhoonNumber());
+    Label8->setText(settings::read(settings::keys::Number));
 
     parts_.MediaPlayer1->open(platform::inProgramFolder(GreetingSoundAt(platform::clock().now())));
 
@@ -100,7 +100,7 @@ bool frmMain::Form_Load() {
     setWindowState(windowState() | Qt::WindowMinimized);
     hide();
 
-    if (ShouldStartTicker(ReadIniString(QStringLiteral("BBS"), QStringLiteral("Show"), 256, settings::typhoonIni())))
+    if (settings::isOn(settings::keys::BBSShow))
         parts_.startPlugin(kTickerProgId); // no message of its own when it fails
 
     for (int i = 0; i < int(menu_.size()); ++i)
@@ -122,9 +122,7 @@ void frmMain::Form_MouseMove(int message, const QPoint& globalPos) {
 void frmMain::menu_Click(int index) {
     switch (index) {
     case 0: {
-        const QString memory =
-            ReadIniString(QStringLiteral("Setting"), QStringLiteral("Memory"), 256, settings::typhoonIni());
-        if (settings::readsAsOne(memory)) {
+        if (settings::isOn(settings::keys::Memory)) {
             if (EntranceShowCount == 0) {
                 parts_.entrance->showEpp();
                 bringUpEntrance();
@@ -142,7 +140,7 @@ void frmMain::menu_Click(int index) {
     }
     case 1:
         parts_.startPlugin(kTickerProgId);
-        WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QStringLiteral("1"), settings::typhoonIni());
+        settings::write(settings::keys::BBSShow, QStringLiteral("1"));
         break;
     case 2:
         showEntrancePage(2);

@@ -1,7 +1,6 @@
 #include "launchers.h"
 
 #include "fillpr.h"
-#include "shell_logic.h"
 #include "startplugin.h"
 
 #include "common/sites.h"

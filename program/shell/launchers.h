@@ -3,6 +3,8 @@
 // the three outside links and the filler with its music preparation. Each entrance handler
 // calls the one function named beside it; every message a launcher shows is shown here.
 
+#include "startplugin.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,18 +16,6 @@ class Inet;
 }
 
 namespace Ombrix {
-
-// ProgIDs as the callers spell them (the host matches them without regard to case).
-inline const QString kGlimoraProgId = QStringLiteral("Project1.LedClass");
-inline const QString kModrakeProgId = QStringLiteral("Project1.Modrake");
-inline const QString kPrevintaProgId = QStringLiteral("Project1.Pronta");
-inline const QString kPresaroProgId = QStringLiteral("Project1.Presaro");
-inline const QString kAnnalorProgId = QStringLiteral("Project1.Annalorcls");
-inline const QString kFillerProgId = QStringLiteral("Project1.flr");
-inline const QString kStreamProgId = QStringLiteral("Project1.streamcls");
-
-// The failure message of the Previnta and filler starts (no icon, the default title).
-inline const QString kCouldNotStart = QStringLiteral("起動できませんでした");
 
 // Plug-in launchers. The ones returning bool report whether the plug-in started; those whose
 // caller has nothing to do with the answer return nothing.

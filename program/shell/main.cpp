@@ -1,7 +1,9 @@
 // Ombrix.exe: the start splash, then the tray window until the farewell.
 #include "entrance.h"
 #include "frmmain.h"
+#include "launchers.h"
 #include "start.h"
+#include "startplugin.h"
 
 #include "platform/mediaplayer.h"
 #include "platform/tray.h"
@@ -21,18 +23,23 @@ int main(int argc, char** argv) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
+    // Every hook of the program is filled here and nowhere else.
     platform::QtTrayIcon tray;
     std::unique_ptr<platform::MediaPlayer> greeting = platform::createMediaPlayer();
     std::unique_ptr<platform::MediaPlayer> farewell = platform::createMediaPlayer();
     Ombrix::EntranceAccess entrance;
+    const Ombrix::frmMainParts trayParts{&tray, greeting.get(), farewell.get(), &entrance, Ombrix::StartPlugin};
+    // The live radar, live camera and message board windows are not built yet: their labels do
+    // nothing.
+    Ombrix::windowLaunchers() = {};
 
     std::unique_ptr<Ombrix::frmMain> trayWindow;
     auto loadMain = [&] {
-        trayWindow = std::make_unique<Ombrix::frmMain>(
-            Ombrix::frmMainParts{&tray, greeting.get(), farewell.get(), &entrance, {}});
+        trayWindow = std::make_unique<Ombrix::frmMain>(trayParts);
         QObject::connect(
             trayWindow.get(), &Ombrix::frmMain::farewellFinished, &app, [] { QApplication::exit(0); },
             Qt::QueuedConnection);
+        // The entrance reads and writes the typhoon number through the tray window's copy.
         Ombrix::setTrayNumberLabel(trayWindow->Label8);
         return trayWindow->Form_Load();
     };

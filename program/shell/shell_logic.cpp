@@ -1,6 +1,5 @@
 #include "shell_logic.h"
 
-#include "common/settings.h"
 #include "platform/codepage.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
@@ -37,10 +36,6 @@ QString TrayTip(const QString& typhoonNumber) {
         cut += c;
     }
     return cut;
-}
-
-bool ShouldStartTicker(const QString& bbsShow) {
-    return settings::isExactlyOne(bbsShow);
 }
 
 QStringList SplashProbeFiles() {

@@ -11,8 +11,6 @@ namespace Ombrix {
 constexpr int WM_LBUTTONDBLCLK = 515;
 constexpr int WM_RBUTTONDOWN = 516;
 
-// The ticker plug-in, spelled as the tray asks for it.
-inline const QString kTickerProgId = QStringLiteral("Project1.bbs");
 // The update package that Update leaves behind.
 inline const QString kUpdatePackage = QStringLiteral("Ombrixup.exe");
 inline const QString kFarewellSound = QStringLiteral("\\Bye.mp3");
@@ -26,9 +24,6 @@ QString GreetingSoundAt(const QDateTime& now);
 // "Vortessa 2003 台風" + number + "号", cut so that it fits the icon record's 64-byte tip with
 // its closing NUL (63 bytes of the system code page, never half a character).
 QString TrayTip(const QString& typhoonNumber);
-
-// [BBS] Show starts the ticker only when it reads exactly "1".
-bool ShouldStartTicker(const QString& bbsShow);
 
 // The files whose presence the start splash looks up at every step of its bar.
 QStringList SplashProbeFiles();

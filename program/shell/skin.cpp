@@ -6,11 +6,11 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QtMath>
 
-#include "common/settings.h"
+#include "common/load_once.h"
+#include "common/settings_keys.h"
 #include "common/windows.h"
 #include "platform/filedialog.h"
 #include "platform/folders.h"
@@ -108,8 +108,8 @@ namespace {
 
 // A choice of theme or script that cannot be stored (text CP932 cannot hold, a read-only folder)
 // is reported, not dropped.
-bool storeScriptOrTheme(const QString& key, const QString& value) {
-    if (WriteIniString(QStringLiteral("Setting"), key, value, settings::typhoonIni()) == QLatin1String("1"))
+bool storeScriptOrTheme(const settings::Key& key, const QString& value) {
+    if (settings::write(key, value))
         return true;
     platform::messageBox(QStringLiteral("設定を保存できませんでした"), platform::MsgIcon::Warning);
     return false;
@@ -131,11 +131,10 @@ void Skin::Command1_Click() {
     const QListWidgetItem* item = File1->currentItem();
     if (!item || !item->isSelected())
         return;
-    if (!storeScriptOrTheme(QStringLiteral("Skin"),
+    if (!storeScriptOrTheme(settings::keys::Skin,
                             platform::inProgramFolder(QStringLiteral("\\Skin\\") + item->text()))) {
         // The list shows the theme that stays in use.
-        const QString current =
-            ReadIniString(QStringLiteral("Setting"), QStringLiteral("Skin"), 256, settings::typhoonIni());
+        const QString current = settings::read(settings::keys::Skin);
         const QList<QListWidgetItem*> same =
             File1->findItems(current.section(QLatin1Char('\\'), -1), Qt::MatchFixedString);
         File1->setCurrentItem(same.isEmpty() ? nullptr : same.first());
@@ -161,20 +160,25 @@ void Skin::Command2_Click() {
         Label2->setText(kScriptRefused);
         return;
     }
-    const bool written = storeScriptOrTheme(QStringLiteral("Script"), Text1->text());
+    const bool written = storeScriptOrTheme(settings::keys::Script, Text1->text());
     Label2->setText(written ? kScriptAccepted : kScriptRefused);
 }
 
 void Skin::Command3_Click() {
-    storeScriptOrTheme(QStringLiteral("Script"), QString());
+    storeScriptOrTheme(settings::keys::Script, QString());
 }
 
 Skin* ShowSkin(QWidget* owner) {
-    static QPointer<Skin> loaded;
-    if (!loaded) {
-        loaded = new Skin(owner);
-        loaded->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    // The call that loads the chooser lends it its owner.
+    static QWidget* lentOwner = nullptr;
+    static common::LoadOnce<Skin> chooser([] {
+        auto* window = new Skin(lentOwner);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    lentOwner = owner;
+    Skin* loaded = chooser.load();
+    lentOwner = nullptr;
     loaded->show();
     loaded->raise();
     loaded->activateWindow();

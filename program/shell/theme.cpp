@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "common/pictures.h"
-#include "common/settings.h"
+#include "common/settings_keys.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/filenames.h"
@@ -18,12 +18,6 @@ const QString kScriptInUse = QStringLiteral("スクリプト使用");
 const QString kScriptError = QStringLiteral("スクリプトエラー");
 
 namespace {
-
-constexpr int kValueBuffer = 256;
-
-QString readSetting(const QString& key) {
-    return ReadIniString(QStringLiteral("Setting"), key, kValueBuffer, settings::typhoonIni());
-}
 
 // Settings may hold Windows-style paths; locate them here.
 QString localPath(const QString& storedPath) {
@@ -90,17 +84,18 @@ ScriptStatement parseLine(const QString& line, int lineNumber) {
 ThemePictures ReadTheme(const QString& themeFile) {
     const QString file = localPath(themeFile);
     const QString folder = common::ThemePictureFolder(file);
-    auto picture = [&](const char* key) {
-        const QString value = ReadIniString(QStringLiteral("Design"), QLatin1String(key), kValueBuffer, file);
+    auto picture = [&](const settings::Key& key) {
+        const QString value = settings::read(key, file);
         return value.isEmpty() ? QString() : platform::appendName(folder, value);
     };
+    namespace keys = settings::keys;
     ThemePictures pictures;
-    pictures.TitleB = picture("TitleB");
-    pictures.LeftBar = picture("LeftBar");
-    pictures.MenuB = picture("MenuB");
-    pictures.UnloadB = picture("UnloadB");
-    pictures.MinimizeB = picture("MinimizeB");
-    pictures.BBSBG = picture("BBSBG");
+    pictures.TitleB = picture(keys::TitleB);
+    pictures.LeftBar = picture(keys::LeftBar);
+    pictures.MenuB = picture(keys::MenuB);
+    pictures.UnloadB = picture(keys::UnloadB);
+    pictures.MinimizeB = picture(keys::MinimizeB);
+    pictures.BBSBG = picture(keys::BBSBG);
     return pictures;
 }
 
@@ -169,7 +164,7 @@ ScriptResult RunThemeScript(const std::vector<ScriptStatement>& statements, cons
 
 ThemeOutcome ApplyTheme(const ThemeTargets& targets, const std::function<void(const QString&)>& showStatus) {
     ThemeOutcome outcome;
-    if (!settings::isExactlyOne(readSetting(QStringLiteral("UseSkin")))) {
+    if (!settings::isOn(settings::keys::UseSkin)) {
         outcome.scriptStatus = kScriptOff;
         if (targets.themeSwitch)
             targets.themeSwitch(false);
@@ -178,10 +173,10 @@ ThemeOutcome ApplyTheme(const ThemeTargets& targets, const std::function<void(co
     outcome.themeOn = true;
     if (targets.themeSwitch)
         targets.themeSwitch(true);
-    QString themeFile = readSetting(QStringLiteral("Skin"));
+    QString themeFile = settings::read(settings::keys::Skin);
     if (themeFile.isEmpty() && targets.unstoredThemeFile)
         themeFile = targets.unstoredThemeFile();
-    const QString script = readSetting(QStringLiteral("Script"));
+    const QString script = settings::read(settings::keys::Script);
 
     if (script.isEmpty()) {
         outcome.scriptStatus = kScriptUnknown;

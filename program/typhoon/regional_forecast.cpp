@@ -21,48 +21,43 @@
 namespace Ombrix {
 namespace {
 
-const common::ReplaceChain& leadRemovals() {
-    static const common::ReplaceChain chain{{QStringLiteral("yohou.html"), {}}};
-    return chain;
-}
+// Before the markup goes: the page's own name, and line ends made CR LF.
+constexpr common::ChainStep kBeforeMarkup[] = {
+    {u"yohou.html", u""},
+    {u"\n", u"\r\n"},
+};
 
-// The quote first, then the fixed phrases of the page's head and table in this order: "天気予報"
-// goes before "府県 月 日時（気象庁発表）", which is what is left of the other regions' headings.
-// The third phrase ends in a half-width parenthesis and so never matches once the ASCII
-// characters are gone; it is kept as the page was always stripped.
-const common::ReplaceChain& phraseRemovals() {
-    static const common::ReplaceChain chain{
-        {QStringLiteral("\""), {}},
-        {QStringLiteral("トップページへ戻る"), {}},
-        {QStringLiteral("℃"), {}},
-        {QStringLiteral("府県天気予報 月 日時（気象庁発表)"), {}},
-        {QStringLiteral("北海道　府県天気予報 月 日時（気象庁発表）国際気象海洋（株）提供　 戻る"), {}},
-        {QStringLiteral("地域名"), {}},
-        {QStringLiteral("明日"), {}},
-        {QStringLiteral("天気予報"), {}},
-        {QStringLiteral("降水確率"), {}},
-        {QStringLiteral("府県 月 日時（気象庁発表）"), {}},
-        {QStringLiteral("夜"), {}},
-        {QStringLiteral("明"), {}},
-        {QStringLiteral("今"), {}},
-        {QStringLiteral("日"), {}},
-        {QStringLiteral("後"), {}},
-    };
-    return chain;
-}
+// After the markup: the quote, the fixed phrases of the page's head and table, the line
+// breaks; then runs of blanks become breaks, paired from the left (three blanks leave one
+// over, four make two breaks), and the wide blanks and empty items go. The heading that ends in
+// a half-width parenthesis never matches once the ASCII characters are gone; it is kept as the
+// page was always stripped.
+constexpr common::ChainStep kAfterMarkup[] = {
+    {u"\"", u""},
+    {u"トップページへ戻る", u""},
+    {u"℃", u""},
+    {u"府県天気予報 月 日時（気象庁発表)", u""},
+    {u"北海道　府県天気予報 月 日時（気象庁発表）国際気象海洋（株）提供　 戻る", u""},
+    {u"地域名", u""},
+    {u"明日", u""},
+    {u"天気予報", u""},
+    {u"降水確率", u""},
+    {u"府県 月 日時（気象庁発表）", u""},
+    {u"夜", u""},
+    {u"明", u""},
+    {u"今", u""},
+    {u"日", u""},
+    {u"後", u""},
+    {u"\r\n", u""},
+    {u"  ", u"<br>"},
+    {u"　", u""},
+    {u"<br><br>", u""},
+};
 
-const common::ReplaceChain& blankRemovals() {
-    static const common::ReplaceChain chain{
-        {QStringLiteral("　"), {}},
-        {QStringLiteral("<br><br>"), {}},
-    };
-    return chain;
-}
-
-const common::ReplaceChain& separatorChain() {
-    static const common::ReplaceChain chain{{QStringLiteral("<br>"), QStringLiteral(" , ")}};
-    return chain;
-}
+// Once the text before the first item is gone, the breaks separate the items.
+constexpr common::ChainStep kSeparators[] = {
+    {u"<br>", u" , "},
+};
 
 // Markup, digits, letters and the punctuation between them: everything from '#' to 'z'.
 // One pass gives what removing them one character at a time gives, since no removal can
@@ -97,16 +92,11 @@ constexpr std::array<const char16_t*, 7> kCaptions{u"北海道",   u"東北地�
 } // namespace
 
 QString StripRegionalForecast(const QString& page) {
-    QString text = common::applyChain(page, leadRemovals());
-    text.replace(u'\n', QStringLiteral("\r\n"));
+    QString text = common::applyChain(page, kBeforeMarkup);
     removeAsciiRun(text);
-    text = common::applyChain(std::move(text), phraseRemovals());
-    text.remove(QStringLiteral("\r\n"));
-    // Pairs from the left: three blanks leave one over, four make two breaks.
-    text.replace(QStringLiteral("  "), QStringLiteral("<br>"));
-    text = common::applyChain(std::move(text), blankRemovals());
+    text = common::applyChain(std::move(text), kAfterMarkup);
     removeHead(text);
-    text = common::applyChain(std::move(text), separatorChain());
+    text = common::applyChain(std::move(text), kSeparators);
     // A page with CR LF line ends leaves a CR where each line broke; the ticker would end the
     // line at the first of them.
     text.remove(u'\r');

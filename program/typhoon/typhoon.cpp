@@ -4,14 +4,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
 
+#include "common/load_once.h"
 #include "common/pictures.h"
-#include "common/settings.h"
+#include "common/settings_keys.h"
 #include "common/transfer.h"
 #include "common/windows.h"
 #include "platform/clock.h"
@@ -22,10 +22,15 @@
 namespace Ombrix {
 namespace {
 
-QPointer<Typhoon> g_loaded;
+using common::twipsToPixels;
 
-int px(int twips) {
-    return common::twipsToPixels(twips);
+common::LoadOnce<Typhoon>& typhoonWindow() {
+    static common::LoadOnce<Typhoon> once([] {
+        auto* typhoon = new Typhoon;
+        typhoon->setAttribute(Qt::WA_DeleteOnClose);
+        return typhoon;
+    });
+    return once;
 }
 
 QLabel* plainLabel(QWidget* parent, const QString& text, const QString& name) {
@@ -69,7 +74,7 @@ Typhoon::Typhoon(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    resize(px(11040), px(10125));
+    resize(twipsToPixels(11040), twipsToPixels(10125));
 
     header_ = plainLabel(this, QStringLiteral("台風情報"), QStringLiteral("Header"));
     QLabel* header = header_;
@@ -96,7 +101,7 @@ Typhoon::Typhoon(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     common::placeTwips(Text1, kTextLeft, kTextTop, kTextWidth, kTextHeight);
 
     Picture1 = plainLabel(this, QString(), QStringLiteral("Picture1"));
-    Picture1->move(px(kPictureLeft), px(kPictureTop));
+    Picture1->move(twipsToPixels(kPictureLeft), twipsToPixels(kPictureTop));
     Picture1->resize(0, 0);
 
     Picture2 = new QWidget(this);
@@ -107,7 +112,7 @@ Typhoon::Typhoon(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     Picture2->installEventFilter(this);
     Image63 = plainLabel(Picture2, QString(), QStringLiteral("Image63"));
     Image63->setPixmap(coverPicture());
-    Image63->setGeometry(px(5040), px(3600), 64, 64);
+    Image63->setGeometry(twipsToPixels(5040), twipsToPixels(3600), 64, 64);
     Label6 = plainLabel(Picture2, QStringLiteral("Please wait..."), QStringLiteral("Label6"));
     Label6->setAlignment(Qt::AlignCenter);
     common::placeTwips(Label6, 3000, 4800, 5040, 300);
@@ -141,24 +146,19 @@ Typhoon::Typhoon(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
 Typhoon::~Typhoon() = default;
 
 Typhoon* Typhoon::loaded() {
-    return g_loaded;
+    return typhoonWindow().loaded();
 }
 
 Typhoon* Typhoon::load() {
-    if (!g_loaded) {
-        auto* window = new Typhoon;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        g_loaded = window;
-    }
-    return g_loaded;
+    return typhoonWindow().load();
 }
 
 Typhoon* Typhoon::showWindow() {
-    Typhoon* window = load();
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    Typhoon* typhoon = load();
+    typhoon->show();
+    typhoon->raise();
+    typhoon->activateWindow();
+    return typhoon;
 }
 
 void Typhoon::setPrinterSource(PrinterSource source) {
@@ -182,7 +182,7 @@ void Typhoon::setProgress(const QString& status, int value) {
 
 void Typhoon::Timer2_Timer() {
     Timer2->stop();
-    const QString n = CleanTyphoonNumber(settings::typhoonNumber());
+    const QString n = CleanTyphoonNumber(settings::read(settings::keys::Number));
 
     Text1->clear();
     setProgress(QStringLiteral("勢力情報を受信中・・・"), 35);
@@ -211,7 +211,7 @@ void Typhoon::Timer1_Timer() {
         return;
     // A picture shorter than the text box must not cut the text box off.
     const int bottom = std::max(Picture1->geometry().bottom() + 1, Text1->geometry().bottom() + 1);
-    resize(px(kTextLeft + kTextWidth) + Picture1->width() + px(200), bottom + px(800));
+    resize(twipsToPixels(kTextLeft + kTextWidth) + Picture1->width() + twipsToPixels(200), bottom + twipsToPixels(800));
 }
 
 void Typhoon::resizeEvent(QResizeEvent* event) {

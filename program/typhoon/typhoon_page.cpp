@@ -11,69 +11,83 @@
 namespace Ombrix {
 namespace {
 
-const QString kQuote = QStringLiteral("\"");
-
-struct Step {
-    QString from;
-    QString to;
-    bool clipboard;
+// The window's list: every step of the page's strip, in order.
+constexpr common::ChainStep kWindowSteps[] = {
+    {u"<HEAD>", u""},
+    {u"<TABLE BORDER=1>", u""},
+    {u"<TR>", u""},
+    {u"<TD>", u""},
+    {u"</TD></TR></TABLE>", u""},
+    {u"<A HREF=\"../index.htm\">", u""},
+    {u"トップページへ", u""},
+    {u"</A>", u""},
+    {u"戻る", u""},
+    {u"<A HREF=\"../typ.htm\">", u""},
+    {u"提供", u""},
+    {u"国際気象海洋（株）", u""},
+    {u"台風予想進路図（気象庁発表）", u""},
+    {u"<A HREF=\"../company/company.htm\">", u""},
+    {u"<TITLE>", u""},
+    {u"</HEAD>", u""},
+    {u"</TITLE>", u""},
+    {u"<BODY>", u""},
+    {u"</BODY>", u""},
+    {u"<H2>", u""},
+    {u"</H2>", u""},
+    {u"<A HREF=\"../typ.htm\">戻る</A><HR>", u""},
+    {u"<H3>", u""},
+    {u"</H3>", u""},
+    {u"<BR>予報", u"\r\n予報"},
+    {u"<BR>", u""},
+    {u"<FONT COLOR=\"#DD0000\">", u""},
+    {u"<FONT COLOR=\"#0000DD\">", u""},
+    {u"</FONT>", u""},
+    {u"<FONT COLOR=\"#DD0000\">  ", u""},
+    {u"<HR>", u""},
+    {u"<A HREF=\"../index.htm\">トップページへ戻る</A>", u""},
+    {u"<IMG SRC=\"typ_{n}.gif\">", u""},
 };
 
-std::vector<Step> steps(const QString& n) {
-    const QString q = kQuote;
-    return {
-        {QStringLiteral("<HEAD>"), {}, true},
-        {QStringLiteral("<TABLE BORDER=1>"), {}, false},
-        {QStringLiteral("<TR>"), {}, false},
-        {QStringLiteral("<TD>"), {}, false},
-        {QStringLiteral("</TD></TR></TABLE>"), {}, false},
-        {"<A HREF=" + q + "../index.htm" + q + ">", {}, false},
-        {QStringLiteral("トップページへ"), {}, false},
-        {QStringLiteral("</A>"), {}, false},
-        {QStringLiteral("戻る"), {}, false},
-        {"<A HREF=" + q + "../typ.htm" + q + ">", {}, false},
-        {QStringLiteral("提供"), {}, false},
-        {QStringLiteral("国際気象海洋（株）"), {}, false},
-        {QStringLiteral("台風予想進路図（気象庁発表）"), {}, false},
-        {"<A HREF=" + q + "../company/company.htm" + q + ">", {}, false},
-        {QStringLiteral("<TITLE>"), {}, true},
-        {QStringLiteral("</HEAD>"), {}, true},
-        {QStringLiteral("</TITLE>"), {}, true},
-        {QStringLiteral("<BODY>"), {}, true},
-        {QStringLiteral("</BODY>"), {}, true},
-        {QStringLiteral("<H2>"), {}, true},
-        {QStringLiteral("</H2>"), {}, true},
-        {"<A HREF=" + q + "../typ.htm" + q + QStringLiteral(">戻る</A><HR>"), {}, true},
-        {QStringLiteral("<H3>"), {}, true},
-        {QStringLiteral("</H3>"), {}, true},
-        {QStringLiteral("<BR>予報"), QStringLiteral("\r\n予報"), true},
-        {QStringLiteral("<BR>"), {}, true},
-        {"<FONT COLOR=" + q + "#DD0000" + q + ">", {}, false},
-        {"<FONT COLOR=" + q + "#0000DD" + q + ">", {}, true},
-        {QStringLiteral("</FONT>"), {}, true},
-        {"<FONT COLOR=" + q + "#DD0000" + q + ">  ", {}, true},
-        {QStringLiteral("<HR>"), {}, true},
-        {"<A HREF=" + q + "../index.htm" + q + QStringLiteral(">トップページへ戻る</A>"), {}, true},
-        {"<IMG SRC=" + q + "typ_" + n + ".gif" + q + ">", {}, true},
-    };
-}
+// The clipboard's list: the window's steps without the table, link, credit and red-text ones,
+// so credits and table tags stay in what the wallpaper updater copies.
+constexpr common::ChainStep kClipboardSteps[] = {
+    {u"<HEAD>", u""},
+    {u"<TITLE>", u""},
+    {u"</HEAD>", u""},
+    {u"</TITLE>", u""},
+    {u"<BODY>", u""},
+    {u"</BODY>", u""},
+    {u"<H2>", u""},
+    {u"</H2>", u""},
+    {u"<A HREF=\"../typ.htm\">戻る</A><HR>", u""},
+    {u"<H3>", u""},
+    {u"</H3>", u""},
+    {u"<BR>予報", u"\r\n予報"},
+    {u"<BR>", u""},
+    {u"<FONT COLOR=\"#0000DD\">", u""},
+    {u"</FONT>", u""},
+    {u"<FONT COLOR=\"#DD0000\">  ", u""},
+    {u"<HR>", u""},
+    {u"<A HREF=\"../index.htm\">トップページへ戻る</A>", u""},
+    {u"<IMG SRC=\"typ_{n}.gif\">", u""},
+};
 
 } // namespace
 
-common::ReplaceChain typhoonPageChain(const QString& n, StripVariant variant) {
-    common::ReplaceChain chain;
-    for (Step& step : steps(n))
-        if (variant == StripVariant::Window || step.clipboard)
-            chain.push_back({std::move(step.from), std::move(step.to)});
-    return chain;
+std::span<const common::ChainStep> typhoonPageSteps() {
+    return kWindowSteps;
+}
+
+std::span<const common::ChainStep> typhoonPageClipboardSteps() {
+    return kClipboardSteps;
 }
 
 QString StripTyphoonPageText(const QString& page, const QString& n) {
-    return common::applyChain(page, typhoonPageChain(n, StripVariant::Window));
+    return common::applyChain(page, kWindowSteps, n);
 }
 
 QString StripTyphoonPageTextClipboard(const QString& page, const QString& n) {
-    return common::applyChain(page, typhoonPageChain(n, StripVariant::Clipboard));
+    return common::applyChain(page, kClipboardSteps, n);
 }
 
 QString CleanTyphoonNumber(const QString& number) {

@@ -5,16 +5,16 @@
 
 #include <QDateTime>
 #include <QString>
+#include <span>
 
 #include "common/replace_chain.h"
 #include "common/sites.h"
 
 namespace Ombrix {
 
-enum class StripVariant { Window, Clipboard };
-
-// The chain for typhoon number n, as data for common::applyChain.
-common::ReplaceChain typhoonPageChain(const QString& n, StripVariant variant);
+// The two lists as tables for common::applyChain ("{n}": the typhoon number).
+std::span<const common::ChainStep> typhoonPageSteps();
+std::span<const common::ChainStep> typhoonPageClipboardSteps();
 
 QString StripTyphoonPageText(const QString& page, const QString& n);
 QString StripTyphoonPageTextClipboard(const QString& page, const QString& n);

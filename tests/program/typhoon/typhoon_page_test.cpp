@@ -95,8 +95,8 @@ TEST(TyphoonPage, ChainEdgeCases) {
         EXPECT_EQ(StripTyphoonPageText(c.page, u"12"_s), c.window);
         EXPECT_EQ(StripTyphoonPageTextClipboard(c.page, u"12"_s), c.clipboard);
     }
-    EXPECT_EQ(typhoonPageChain(u"1"_s, StripVariant::Window).size(), 33u);
-    EXPECT_EQ(typhoonPageChain(u"1"_s, StripVariant::Clipboard).size(), 19u);
+    EXPECT_EQ(typhoonPageSteps().size(), 33u);
+    EXPECT_EQ(typhoonPageClipboardSteps().size(), 19u);
 }
 
 TEST(TyphoonPage, NumberCleaning) {
