@@ -1,0 +1,79 @@
+// The timers of the entrance and of the typhoon information window as the built windows hold
+// them: interval, and whether each runs once the window is loaded.
+#include "entrance_fixture.h"
+
+#include "program/shell/entrance_widgets.h"
+#include "program/typhoon/typhoon.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace Ombrix;
+using entrance_testing::EntranceTest;
+
+namespace {
+
+struct TimerCase {
+    const char* name;
+    const QTimer* timer;
+    int interval;
+    bool running;
+};
+
+void expectTimers(const QList<TimerCase>& cases) {
+    for (const TimerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.timer);
+        EXPECT_EQ(c.timer->interval(), c.interval);
+        EXPECT_EQ(c.timer->isActive(), c.running);
+    }
+}
+
+class TimersTest : public EntranceTest {
+protected:
+    void SetUp() override {
+        EntranceTest::SetUp();
+        set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
+    }
+    void TearDown() override {
+        if (Typhoon* w = Typhoon::loaded())
+            w->close();
+        EntranceTest::TearDown();
+    }
+};
+
+TEST_F(TimersTest, EntranceTimersAfterItsLoad) {
+    entrance* e = load();
+    expectTimers({
+        {"Timer2 enables 保存する", &e->Timer2, 1000, true},
+        {"Timer9 the typhoon-number mirror", &e->Timer9, 2000, true},
+        {"Timer10 dormant", &e->Timer10, 1000, false},
+        {"Timer6 slide of 画像取得", &e->Timer6, 10, false},
+        {"Timer7 slide of 台風情報", &e->Timer7, 10, false},
+        {"Timer8 slide of 画面効果", &e->Timer8, 10, false},
+        {"Timer17 slide of システム", &e->Timer17, 10, false},
+    });
+
+    // A chooser starts its own slide and no other.
+    QTest::mouseClick(e->Label77, Qt::LeftButton);
+    expectTimers({
+        {"Timer6", &e->Timer6, 10, false},
+        {"Timer7", &e->Timer7, 10, true},
+        {"Timer8", &e->Timer8, 10, false},
+        {"Timer17", &e->Timer17, 10, false},
+    });
+}
+
+TEST_F(TimersTest, TyphoonWindowTimersWhenItLoads) {
+    entrance* e = load();
+    e->Label1_Click(1);
+    QTest::mouseClick(e->L2, Qt::LeftButton); // "台風情報を見る"
+    Typhoon* window = Typhoon::loaded();
+    ASSERT_TRUE(window);
+    expectTimers({
+        {"Timer2 the one-shot loader", window->findChild<QTimer*>(QStringLiteral("Timer2")), 10, true},
+        {"Timer1 the one-shot resize", window->findChild<QTimer*>(QStringLiteral("Timer1")), 1000, false},
+    });
+}
+
+} // namespace
