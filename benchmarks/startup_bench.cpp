@@ -1,35 +1,43 @@
-// Start-up to the tray and resident memory idle in the tray: Ombrix.exe as the user sees it,
-// Ombrix.exe with its splash timers and pacing at zero (only the work), and a minimal Qt
-// Widgets program that shows a tray icon, all in the same run.
+// Start-up to the tray and resident memory idle in the tray: Ombrix.exe with pacing at zero (only
+// the work) against a bare Qt Widgets program that shows a tray icon, launched in pairs in the same
+// run. Both run twice: with no sound server, and under a private PulseAudio server with a null
+// sink that the benchmark starts and stops, so the greeting's sound path is measured. Each figure
+// is the median of the pairs, with the median of the per-pair ratios to the bare program.
 //
 // The offscreen platform has no tray host, so the clock stops when the program requests its
 // icon (QSystemTrayIcon::show): Ombrix announces it on the log category "ombrix.tray", the
-// minimal program prints the same line. Each start is a fresh process in a fresh program folder
-// holding the greeting sounds. Ombrix.exe is looked up beside the build's bin folder
-// (../program-folder/Ombrix.exe) unless OMBRIX_EXE names it.
+// bare program prints the same line. Resident memory is read 5 s after that. Each start is a
+// fresh process in a fresh program folder holding the greeting sounds. Ombrix.exe is looked up
+// beside the build's bin folder (../program-folder/Ombrix.exe) unless OMBRIX_EXE names it.
 //
-//   cmake --build build --target Ombrix bench_startup_bench && build/bin/bench_startup_bench
+//   cmake --build build --target bench_startup_bench && build/bin/bench_startup_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace {
 
-const char* const kMinimalFlag = "--minimal-tray";
+const char* const kBareFlag = "--minimal-tray";
 const QByteArray kMarker = "tray icon requested";
+constexpr int kSettleMs = 5000;
 
-int runMinimalTray(int argc, char** argv) {
+int runBareTray(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QPixmap picture(32, 32);
@@ -63,81 +71,154 @@ qint64 residentKiB(qint64 pid) {
     return 0;
 }
 
-struct Launch {
-    QString program;
-    QStringList arguments;
-    bool paced = true;
+// A PulseAudio server with a null sink on a private runtime folder, for the life of the object.
+class PulseServer {
+public:
+    PulseServer() {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (program.isEmpty() || !runtime_.isValid())
+            return;
+        const QString socket = runtime_.filePath(QStringLiteral("native"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.insert(QStringLiteral("HOME"), runtime_.path());
+        server_.setProcessEnvironment(env);
+        server_.start(program,
+                      {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
+                       QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
+                       QStringLiteral("--load=module-null-sink"),
+                       QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
+        QDeadlineTimer bound(20000);
+        while (server_.waitForStarted() && !QFileInfo::exists(socket) && !bound.hasExpired() &&
+               server_.state() == QProcess::Running)
+            QThread::msleep(10);
+        if (QFileInfo::exists(socket))
+            address_ = QStringLiteral("unix:") + socket;
+    }
+    ~PulseServer() {
+        server_.kill();
+        server_.waitForFinished();
+    }
+    QString address() const { return address_; }
+
+private:
+    QTemporaryDir runtime_;
+    QProcess server_;
+    QString address_;
 };
 
-void measure(benchmark::State& state, const Launch& launch) {
-    if (!QFileInfo(launch.program).isExecutable()) {
-        state.SkipWithError("program not built");
+struct Sample {
+    double startMs = 0;
+    double rssMiB = 0;
+};
+
+// One start to the tray icon, then the resident memory kSettleMs later.
+std::optional<Sample> launch(const QString& program, const QStringList& arguments, const QString& soundServer) {
+    QTemporaryDir folder;
+    const QString sounds = QFileInfo(ombrixPath()).absolutePath();
+    for (const char* name : {"Morning.mp3", "Afternoon.mp3", "Evening.mp3", "Night.mp3", "Bye.mp3"})
+        QFile::copy(sounds + QLatin1Char('/') + QLatin1String(name), folder.filePath(QLatin1String(name)));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "ombrix.tray.info=true");
+    env.insert("OMBRIX_PROGRAM_FOLDER", folder.path());
+    env.insert("OMBRIX_REGISTRY", folder.filePath("registry.json"));
+    env.insert("OMBRIX_DRIVE_C", folder.filePath("drive_c"));
+    env.insert("OMBRIX_PACING", "0");
+    env.insert("XDG_RUNTIME_DIR", folder.path());
+    // With no server, an address where none answers: no client may start one on its own.
+    env.insert("PULSE_SERVER", soundServer.isEmpty() ? QStringLiteral("unix:") + folder.filePath("none") : soundServer);
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setReadChannel(QProcess::StandardError);
+    const auto begin = std::chrono::steady_clock::now();
+    process.start(program, arguments);
+    QByteArray seen;
+    while (!seen.contains(kMarker) && process.waitForReadyRead(30000))
+        seen += process.readAllStandardError();
+    const auto end = std::chrono::steady_clock::now();
+    std::optional<Sample> sample;
+    if (seen.contains(kMarker)) {
+        QThread::msleep(kSettleMs);
+        sample = Sample{std::chrono::duration<double, std::milli>(end - begin).count(),
+                        double(residentKiB(process.processId())) / 1024.0};
+    }
+    process.kill();
+    process.waitForFinished();
+    return sample;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void measurePairs(benchmark::State& state, bool withSoundServer) {
+    const QString ombrix = ombrixPath();
+    if (!QFileInfo(ombrix).isExecutable()) {
+        state.SkipWithError("Ombrix.exe not built");
         return;
     }
-    const QString sounds = QFileInfo(ombrixPath()).absolutePath();
-    double rssTotal = 0;
-    int samples = 0;
-    for (auto _ : state) {
-        QTemporaryDir folder;
-        for (const char* name : {"Morning.mp3", "Afternoon.mp3", "Evening.mp3", "Night.mp3", "Bye.mp3"})
-            QFile::copy(sounds + QLatin1Char('/') + QLatin1String(name), folder.filePath(QLatin1String(name)));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QT_LOGGING_RULES", "ombrix.tray.info=true");
-        env.insert("OMBRIX_PROGRAM_FOLDER", folder.path());
-        env.insert("OMBRIX_REGISTRY", folder.filePath("registry.json"));
-        env.insert("OMBRIX_DRIVE_C", folder.filePath("drive_c"));
-        env.insert("OMBRIX_PACING", launch.paced ? "1" : "0");
-
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setReadChannel(QProcess::StandardError);
-        const auto begin = std::chrono::steady_clock::now();
-        process.start(launch.program, launch.arguments);
-        QByteArray seen;
-        while (!seen.contains(kMarker) && process.waitForReadyRead(30000))
-            seen += process.readAllStandardError();
-        const auto end = std::chrono::steady_clock::now();
-        if (!seen.contains(kMarker)) {
-            state.SkipWithError("the program never requested its tray icon");
-            process.kill();
-            process.waitForFinished();
+    std::optional<PulseServer> server;
+    if (withSoundServer) {
+        server.emplace();
+        if (server->address().isEmpty()) {
+            state.SkipWithError("no pulseaudio to start");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
-
-        // Idle in the tray: let the start-up settle, then read what stays resident.
-        QThread::msleep(1500);
-        rssTotal += double(residentKiB(process.processId()));
-        ++samples;
-        process.kill();
-        process.waitForFinished();
     }
-    if (samples)
-        state.counters["rss_MiB"] = rssTotal / samples / 1024.0;
+    const QString address = server ? server->address() : QString();
+    std::vector<double> startOmbrix, startBare, startRatio, rssOmbrix, rssBare, rssRatio;
+    bool bareFirst = true;
+    for (auto _ : state) {
+        // The order alternates, so a drift of the machine's load weighs on both alike.
+        std::optional<Sample> bare, own;
+        if (bareFirst)
+            bare = launch(selfPath(), {QString::fromLatin1(kBareFlag)}, address);
+        own = launch(ombrix, {}, address);
+        if (!bareFirst)
+            bare = launch(selfPath(), {QString::fromLatin1(kBareFlag)}, address);
+        bareFirst = !bareFirst;
+        if (!bare || !own) {
+            state.SkipWithError("a program never requested its tray icon");
+            return;
+        }
+        state.SetIterationTime(own->startMs / 1000.0);
+        startOmbrix.push_back(own->startMs);
+        startBare.push_back(bare->startMs);
+        startRatio.push_back(own->startMs / bare->startMs);
+        rssOmbrix.push_back(own->rssMiB);
+        rssBare.push_back(bare->rssMiB);
+        rssRatio.push_back(own->rssMiB / bare->rssMiB);
+    }
+    state.counters["start_ms"] = median(startOmbrix);
+    state.counters["bare_start_ms"] = median(startBare);
+    state.counters["start_ratio"] = median(startRatio);
+    state.counters["rss_MiB"] = median(rssOmbrix);
+    state.counters["bare_rss_MiB"] = median(rssBare);
+    state.counters["rss_ratio"] = median(rssRatio);
 }
 
-void BM_OmbrixAsTheUserSeesIt(benchmark::State& state) {
-    measure(state, {ombrixPath(), {}, true});
+void BM_StartUpNoSoundServer(benchmark::State& state) {
+    measurePairs(state, false);
 }
 
-void BM_OmbrixWorkOnly(benchmark::State& state) {
-    measure(state, {ombrixPath(), {}, false});
+void BM_StartUpPulseAudioNullSink(benchmark::State& state) {
+    measurePairs(state, true);
 }
 
-void BM_MinimalQtTray(benchmark::State& state) {
-    measure(state, {selfPath(), {QString::fromLatin1(kMinimalFlag)}, true});
-}
-
-BENCHMARK(BM_OmbrixAsTheUserSeesIt)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OmbrixWorkOnly)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MinimalQtTray)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpNoSoundServer)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpPulseAudioNullSink)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && qstrcmp(argv[1], kMinimalFlag) == 0)
-        return runMinimalTray(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kBareFlag) == 0)
+        return runBareTray(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -130,12 +130,51 @@ int SetPixels2D(QImage& picture, const PixelGrid& grid) {
     return 0;
 }
 
+namespace {
+
+inline uint8_t mixByte(unsigned alpha, unsigned beta, uint8_t a, uint8_t b) {
+    // At most 255 * 255, so 16 bits hold it and the division by 255 becomes one high multiply.
+    return uint8_t(uint16_t(alpha * a + beta * b) / 255);
+}
+
+inline uint32_t mixPixel(unsigned alpha, unsigned beta, uint32_t a, uint32_t b) {
+    uint32_t mixed = kOpaque;
+    for (int shift = 0; shift < 24; shift += 8)
+        mixed |= uint32_t(mixByte(alpha, beta, uint8_t(a >> shift), uint8_t(b >> shift))) << shift;
+    return mixed;
+}
+
+// Where both pictures cover the row. Fixed-size blocks let the compiler vectorise at -O2,
+// whose cost model refuses loops that would need a scalar remainder; the AVX2 copy, chosen at
+// load time where the processor has it, handles twice the bytes per step.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void blendSpan(uint32_t* __restrict out, const uint32_t* __restrict a, const uint32_t* __restrict b, int count,
+               unsigned alpha, unsigned beta) {
+    constexpr int kBlock = 16;
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        auto* outBytes = reinterpret_cast<uint8_t*>(out + i);
+        const auto* aBytes = reinterpret_cast<const uint8_t*>(a + i);
+        const auto* bBytes = reinterpret_cast<const uint8_t*>(b + i);
+        for (int k = 0; k < kBlock * 4; ++k)
+            outBytes[k] = mixByte(alpha, beta, aBytes[k], bBytes[k]);
+        for (int k = 0; k < kBlock; ++k)
+            out[i + k] |= kOpaque;
+    }
+    for (; i < count; ++i)
+        out[i] = mixPixel(alpha, beta, a[i], b[i]);
+}
+
+} // namespace
+
 void AlphaBlendPictures(QImage& destination, const QImage& a, int xA, int yA, int width, int height, const QImage& b,
                         int xB, int yB, int alpha) {
     if (destination.isNull() || width <= 0 || height <= 0)
         return;
     alpha = std::clamp(alpha, 0, 255);
-    const int beta = 255 - alpha;
+    const unsigned beta = 255 - alpha;
     if (!holdsWholePixels(destination.format()))
         destination = destination.convertToFormat(QImage::Format_RGB32);
     const QImage sourceA = a.isNull() ? QImage() : as32Bit(a);
@@ -144,6 +183,8 @@ void AlphaBlendPictures(QImage& destination, const QImage& a, int xA, int yA, in
     // Only the part that lands on the destination is computed.
     const int x0 = std::max(0, -xB), x1 = std::min(width, destination.width() - xB);
     const int y0 = std::max(0, -yB), y1 = std::min(height, destination.height() - yB);
+    if (x0 >= x1 || y0 >= y1)
+        return;
 
     // A source row outside its picture reads as null: black.
     auto rowOf = [](const QImage& source, int y) -> const uint32_t* {
@@ -154,20 +195,30 @@ void AlphaBlendPictures(QImage& destination, const QImage& a, int xA, int yA, in
     auto pixelOf = [](const uint32_t* row, int width, int x) -> uint32_t {
         return row && x >= 0 && x < width ? row[x] : 0u;
     };
-    auto mix = [alpha, beta](uint32_t pa, uint32_t pb, int shift) -> uint32_t {
-        const uint32_t ca = (pa >> shift) & 0xFF, cb = (pb >> shift) & 0xFF;
-        return ((alpha * ca + beta * cb) / 255) << shift;
-    };
 
     const int widthA = sourceA.width(), widthB = sourceB.width();
+    // Columns where both sources have pixels; the same on every row.
+    const int both0 = std::max({x0, -xA, -xB}), both1 = std::min({x1, widthA - xA, widthB - xB});
     for (int y = y0; y < y1; ++y) {
         const uint32_t* rowA = rowOf(sourceA, yA + y);
         const uint32_t* rowB = rowOf(sourceB, yB + y);
         auto* out = reinterpret_cast<uint32_t*>(destination.scanLine(yB + y));
+        int spanStart = x1, spanEnd = x1;
+        if (rowA && rowB && both0 < both1) {
+            spanStart = both0;
+            spanEnd = both1;
+            blendSpan(out + xB + spanStart, rowA + xA + spanStart, rowB + xB + spanStart, spanEnd - spanStart,
+                      unsigned(alpha), beta);
+        }
+        // The margins where a source is missing are thin; they take the checked path.
         for (int x = x0; x < x1; ++x) {
+            if (x == spanStart)
+                x = spanEnd;
+            if (x >= x1)
+                break;
             const uint32_t pa = pixelOf(rowA, widthA, xA + x);
             const uint32_t pb = pixelOf(rowB, widthB, xB + x);
-            out[xB + x] = kOpaque | mix(pa, pb, 16) | mix(pa, pb, 8) | mix(pa, pb, 0);
+            out[xB + x] = mixPixel(unsigned(alpha), beta, pa, pb);
         }
     }
 }

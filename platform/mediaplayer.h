@@ -1,8 +1,10 @@
 #pragma once
 // The media player control: open (which starts playback), play, pause, stop and the
-// end-of-playback event. The real player is Qt Multimedia (QMediaPlayer + QAudioOutput). A file
-// that is missing or cannot be played, or a machine without an audio device, counts as played
-// to its end: the event still comes, once, after open() has returned, so that whatever waits
+// end-of-playback event. The real player decodes MP3 with libmpg123 and plays it through the
+// PulseAudio server, so a short sound loads no media framework. Where the file is no MP3, or no
+// server answers but a sound card could play it, it hands the file to Qt Multimedia's player,
+// loaded from its own module on first use. A file that is missing or cannot be played, or a machine without an audio
+// device, counts as played to its end: the event still comes, once, after open() has returned, so that whatever waits
 // for it (the start-up, the farewell) goes on. Tests install a FakeMediaPlayer.
 
 #include <QObject>
@@ -36,22 +38,30 @@ using MediaPlayerFactory = std::function<std::unique_ptr<MediaPlayer>(QObject* p
 // An empty factory restores the real player.
 void setMediaPlayerFactory(MediaPlayerFactory factory);
 
-class QtMediaPlayer : public MediaPlayer {
+class PulseMediaPlayer : public MediaPlayer {
     Q_OBJECT
 public:
-    explicit QtMediaPlayer(QObject* parent = nullptr);
-    ~QtMediaPlayer() override;
+    explicit PulseMediaPlayer(QObject* parent = nullptr);
+    ~PulseMediaPlayer() override;
     void open(const QString& path) override;
+    // Resumes after pause(); after stop() plays the file again from its start.
     void play() override;
     void pause() override;
+    // Ends the playback without the event.
     void stop() override;
     QString fileName() const override;
 
 private:
+    void start();
     void endOnce(quint64 generation);
+    void handOver(quint64 generation);
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// Qt Multimedia's player from its own module, loaded on the first call; null when the module
+// cannot be loaded.
+std::unique_ptr<MediaPlayer> createQtMediaPlayer(QObject* parent = nullptr);
 
 // Records what was asked; a test ends the playback when it wants, or lets every open fail.
 class FakeMediaPlayer : public MediaPlayer {

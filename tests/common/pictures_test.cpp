@@ -184,6 +184,58 @@ TEST(AlphaBlendPictures, ClipsToTheDestinationAndReadsBlackOutsideASource) {
     EXPECT_EQ(destination.pixel(6, 6), qRgb(9, 9, 9)) << "beyond the region";
 }
 
+// Each channel as documented, pixel by pixel, with every read checked.
+QImage referenceBlend(QImage destination, const QImage& a, int xA, int yA, int width, int height, const QImage& b,
+                      int xB, int yB, int alpha) {
+    alpha = std::clamp(alpha, 0, 255);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!destination.valid(xB + x, yB + y))
+                continue;
+            const QRgb pa = a.valid(xA + x, yA + y) ? a.pixel(xA + x, yA + y) : 0;
+            const QRgb pb = b.valid(xB + x, yB + y) ? b.pixel(xB + x, yB + y) : 0;
+            auto mix = [alpha](int ca, int cb) { return (alpha * ca + (255 - alpha) * cb) / 255; };
+            destination.setPixel(xB + x, yB + y,
+                                 qRgb(mix(qRed(pa), qRed(pb)), mix(qGreen(pa), qGreen(pb)), mix(qBlue(pa), qBlue(pb))));
+        }
+    }
+    return destination;
+}
+
+TEST(AlphaBlendPictures, GivesExactlyTheBytesOfThePixelByPixelArithmetic) {
+    struct Case {
+        const char* name;
+        QSize a, b, destination;
+        int xA, yA, width, height, xB, yB;
+    };
+    const Case cases[] = {
+        {"1x1", {1, 1}, {1, 1}, {1, 1}, 0, 0, 1, 1, 0, 0},
+        {"odd width, no whole block", {7, 3}, {7, 3}, {7, 3}, 0, 0, 7, 3, 0, 0},
+        {"odd width, blocks and a tail", {45, 5}, {45, 5}, {45, 5}, 0, 0, 45, 5, 0, 0},
+        {"A smaller than B, inside it", {9, 4}, {41, 11}, {41, 11}, 0, 0, 41, 11, 0, 0},
+        {"A smaller, offset into B", {17, 6}, {50, 12}, {60, 20}, 2, 1, 40, 10, 5, 3},
+        {"B smaller than A", {50, 12}, {13, 5}, {60, 20}, 3, 2, 30, 9, 1, 1},
+        {"negative offsets, clipped at every edge", {33, 9}, {29, 7}, {25, 6}, -3, -2, 40, 12, -4, -1},
+    };
+    for (const Case& c : cases) {
+        QImage a = noise(c.a.width(), c.a.height(), 21);
+        // A translucent source: its fourth byte is not read, the result is opaque.
+        a = a.convertToFormat(QImage::Format_ARGB32);
+        a.setPixel(0, 0, qRgba(200, 100, 50, 7));
+        const QImage b = noise(c.b.width(), c.b.height(), 22);
+        const QImage before = noise(c.destination.width(), c.destination.height(), 23);
+        for (int alpha : {0, 1, 128, 254, 255}) {
+            QImage destination = before;
+            common::AlphaBlendPictures(destination, a, c.xA, c.yA, c.width, c.height, b, c.xB, c.yB, alpha);
+            const QImage expected = referenceBlend(before, a, c.xA, c.yA, c.width, c.height, b, c.xB, c.yB, alpha);
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x)
+                    ASSERT_EQ(destination.pixel(x, y), expected.pixel(x, y))
+                        << c.name << ", alpha " << alpha << " at " << x << "," << y;
+        }
+    }
+}
+
 // ---- sorting and names -----------------------------------------------------------------------
 
 TEST(QuickSortLongs, SortsTheGivenRangeAscending) {

@@ -1,0 +1,31 @@
+#pragma once
+// MPEG audio to PCM through libmpg123: signed 16-bit, native byte order, channels interleaved.
+
+#include <QString>
+#include <QtGlobal>
+
+struct mpg123_handle_struct;
+
+namespace platform {
+
+class Mp3Decoder {
+public:
+    Mp3Decoder();
+    ~Mp3Decoder();
+    Mp3Decoder(const Mp3Decoder&) = delete;
+    Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+
+    // False when the file cannot be read or holds no MPEG audio frame.
+    bool open(const QString& path);
+    int rate() const { return rate_; }
+    int channels() const { return channels_; }
+    // Up to size bytes of whole samples; 0 at the end of the stream or on a decoding error.
+    qsizetype read(char* buffer, qsizetype size);
+
+private:
+    ::mpg123_handle_struct* handle_ = nullptr;
+    int rate_ = 0;
+    int channels_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#include "qtmediaplayer.h"
+
+#include "platform/filenames.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QUrl>
+
+namespace platform {
+
+struct QtMediaPlayer::Private {
+    // Made on the first open that can play, so a player that never plays costs nothing.
+    QMediaPlayer* player = nullptr;
+    QAudioOutput* output = nullptr;
+    QString fileName;
+    // Each open() starts a new generation; an end reported for an older one is stale.
+    quint64 generation = 0;
+    quint64 endedGeneration = 0;
+};
+
+QtMediaPlayer::QtMediaPlayer(QObject* parent) : MediaPlayer(parent), d(std::make_unique<Private>()) {}
+
+QtMediaPlayer::~QtMediaPlayer() {
+    if (d->player)
+        d->player->disconnect(this);
+}
+
+void QtMediaPlayer::open(const QString& path) {
+    const quint64 generation = ++d->generation;
+    d->fileName = path;
+    const QString resolved = files::resolve(path);
+    const bool playable = QFileInfo(resolved).isFile() && !QMediaDevices::audioOutputs().isEmpty();
+    if (!playable) {
+        if (d->player)
+            d->player->stop();
+        QMetaObject::invokeMethod(
+            this, [this, generation] { endOnce(generation); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!d->player) {
+        d->player = new QMediaPlayer(this);
+        d->output = new QAudioOutput(this);
+        d->player->setAudioOutput(d->output);
+        connect(d->player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+                endOnce(d->generation);
+        });
+        connect(d->player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString&) {
+            if (error != QMediaPlayer::NoError)
+                endOnce(d->generation);
+        });
+    }
+    d->player->setSource(QUrl::fromLocalFile(QFileInfo(resolved).absoluteFilePath()));
+    d->player->play();
+}
+
+void QtMediaPlayer::play() {
+    if (d->player)
+        d->player->play();
+}
+
+void QtMediaPlayer::pause() {
+    if (d->player)
+        d->player->pause();
+}
+
+void QtMediaPlayer::stop() {
+    if (d->player)
+        d->player->stop();
+}
+
+QString QtMediaPlayer::fileName() const {
+    return d->fileName;
+}
+
+void QtMediaPlayer::endOnce(quint64 generation) {
+    if (generation != d->generation || d->endedGeneration == generation)
+        return;
+    d->endedGeneration = generation;
+    Q_EMIT playbackEnded();
+}
+
+} // namespace platform
+
+platform::MediaPlayer* ombrixCreateQtMediaPlayer(QObject* parent) {
+    return new platform::QtMediaPlayer(parent);
+}
