@@ -9,6 +9,7 @@
 #include "entrance_widgets.h"
 #include "epp.h"
 #include "launchers.h"
+#include "links_page.h"
 #include "settings_page.h"
 #include "program/imagery/cloud_animation_page.h"
 #include "program/imagery/weather_images_page.h"
@@ -262,6 +263,9 @@ void entrance::buildPages() {
         case 2:
             weatherImagesPage = placePage(k, new WeatherImagesPage(this));
             break;
+        case 3:
+            linksPage = placePage(k, new LinksPage(this));
+            break;
         case 5:
             updatePage = placePage(k, new UpdatePage(this));
             break;
@@ -298,21 +302,6 @@ void entrance::buildPages() {
         Label1.value(index)->hide();
     }
     connect(weatherImagesPage->Label38, &ActiveLabel::clicked, this, [] { OpenVorticityPage(); });
-    // Page 3: links.
-    auto* linksHeading = new QLabel(QStringLiteral("以下は各台風関連リンクです"), Frame1.value(3));
-    placeTwips(linksHeading, 360, 360, 6000, 300);
-    Label37 = new ActiveLabel(QStringLiteral("米軍台風情報"), Frame1.value(3));
-    Label37->setToolTip(QStringLiteral("一番人気？"));
-    placeTwips(Label37, 600, 840, 3000, 270);
-    Label34 = new ActiveLabel(QStringLiteral("IMOC 台風情報"), Frame1.value(3));
-    placeTwips(Label34, 600, 1200, 3000, 270);
-    for (ActiveLabel* link : {Label37, Label34}) {
-        // Scoped to the label, so that its tooltip keeps the desktop's colours.
-        link->setStyleSheet(QStringLiteral("Ombrix--ActiveLabel { color: blue; text-decoration: underline; }"));
-        link->setCursor(Qt::PointingHandCursor);
-    }
-    connect(Label37, &ActiveLabel::clicked, this, [] { OpenJtwcPage(); });
-    connect(Label34, &ActiveLabel::clicked, this, [] { OpenTyphoonListPage(); });
     // Page 4: version.
     caption(16, 4, 600, 360);
     Label5 = new QLabel(Frame1.value(4));

@@ -39,6 +39,7 @@ class ActiveLabel;
 class BugReportPage;
 class CloudAnimationPage;
 class Frame5;
+class LinksPage;
 class NewsPanel;
 class SettingsPage;
 class UpdatePage;
@@ -125,15 +126,14 @@ public:
     // Pages with controls of their own.
     SettingsPage* settingsPage = nullptr;             // page 1
     WeatherImagesPage* weatherImagesPage = nullptr;   // page 2
+    LinksPage* linksPage = nullptr;                   // page 3
     UpdatePage* updatePage = nullptr;                 // page 5
     CloudAnimationPage* cloudAnimationPage = nullptr; // page 7
     BugReportPage* bugReportPage = nullptr;           // page 8
     NewsPanel* newsPanel = nullptr;                   // on page 0
-    // The links and version pages.
-    ActiveLabel* Label37 = nullptr; // links page: "米軍台風情報"
-    ActiveLabel* Label34 = nullptr; // links page: "IMOC 台風情報"
-    QLabel* Label5 = nullptr;       // version page: the main program's version
-    QList<QLabel*> Label100;        // version page: the nine components
+    // Page 4, the version page.
+    QLabel* Label5 = nullptr; // the main program's version
+    QList<QLabel*> Label100;  // the nine components
 
     QTimer Timer9;  // the typhoon-number mirror
     QTimer Timer10; // dormant
