@@ -9,9 +9,18 @@
 #include "entrance_widgets.h"
 #include "epp.h"
 #include "launchers.h"
+#include "links_page.h"
+#include "settings_page.h"
+#include "program/imagery/cloud_animation_page.h"
+#include "program/imagery/weather_images_page.h"
+#include "program/services/bug_report_page.h"
+#include "program/services/news_panel.h"
+#include "program/services/update_page.h"
 #include "program/typhoon/regional_forecast.h"
 
+#include "common/load_once.h"
 #include "common/settings.h"
+#include "common/settings_keys.h"
 #include "common/transfer.h"
 #include "common/windows.h"
 #include "platform/messagebox.h"
@@ -31,9 +40,10 @@ using common::twipsToPixels;
 
 namespace {
 
-QPointer<entrance>& instance() {
-    static QPointer<entrance> window;
-    return window;
+common::LoadOnce<entrance>& loader() {
+    static common::LoadOnce<entrance> once([] { return new entrance; }, [](entrance& window) { window.Form_Load(); },
+                                           [](entrance& window) { window.Unload(); });
+    return once;
 }
 
 QPointer<QLabel>& trayLabel() {
@@ -47,11 +57,6 @@ const QString kStartError = QStringLiteral("起動エラーが発生しました
 constexpr int kTabOrder[] = {0, 1, 2, 3, 12, 4, 5, 6, 14, 9};
 
 } // namespace
-
-EntranceBranches& entranceBranches() {
-    static EntranceBranches branches;
-    return branches;
-}
 
 entrance::entrance(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
     setObjectName(QStringLiteral("entrance"));
@@ -75,9 +80,6 @@ entrance::entrance(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     buildPages();
     wireLaunchers();
 
-    Timer2.setInterval(1000);
-    connect(&Timer2, &QTimer::timeout, this, &entrance::Timer2_Timer);
-    Timer2.start();
     Timer9.setInterval(2000);
     connect(&Timer9, &QTimer::timeout, this, &entrance::Timer9_Timer);
     Timer10.setInterval(1000);
@@ -85,8 +87,7 @@ entrance::entrance(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
 }
 
 entrance::~entrance() {
-    if (instance() == this)
-        instance() = nullptr;
+    loader().forget(this);
 }
 
 void entrance::buildFrame() {
@@ -232,16 +233,52 @@ void entrance::buildLeftBar() {
     connect(Check10, &QCheckBox::toggled, this, &entrance::Check10_Click);
 }
 
+template <class Page> Page* entrance::placePage(int k, Page* page) {
+    page->setObjectName(QStringLiteral("Frame1_%1").arg(k));
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(QStringLiteral("#Frame1_%1 { background: white; }").arg(k));
+    page->setMouseTracking(true);
+    page->installEventFilter(this);
+    placeTwips(page, 1900, 1450, kWidth - 1800, kHeight - 1750);
+    Frame1.insert(k, page);
+    return page;
+}
+
 void entrance::buildPages() {
+    // The pages, registered here and nowhere else; each gets what it needs of the entrance.
+    SettingsPage::Window settingsWindow;
+    settingsWindow.startingUp = [this] { return loading_; };
+    settingsWindow.setOpacity = [this](int value) { applyOpacity(value); };
+    settingsWindow.fadeInAgain = [this] {
+        firstPaintDone = false;
+        update();
+    };
+    settingsWindow.effectChosen = [this](int mode) { effectMode = mode; };
+    settingsWindow.stopNumberMirror = [this] { Timer9.stop(); };
     for (int k : kPages) {
-        auto* page = new QFrame(this);
-        page->setObjectName(QStringLiteral("Frame1_%1").arg(k));
-        page->setAttribute(Qt::WA_StyledBackground);
-        page->setStyleSheet(QStringLiteral("#Frame1_%1 { background: white; }").arg(k));
-        page->setMouseTracking(true);
-        page->installEventFilter(this);
-        placeTwips(page, 1900, 1450, kWidth - 1800, kHeight - 1750);
-        Frame1.insert(k, page);
+        switch (k) {
+        case 1:
+            settingsPage = placePage(k, new SettingsPage(settingsWindow, this));
+            break;
+        case 2:
+            weatherImagesPage = placePage(k, new WeatherImagesPage(this));
+            break;
+        case 3:
+            linksPage = placePage(k, new LinksPage(this));
+            break;
+        case 5:
+            updatePage = placePage(k, new UpdatePage(this));
+            break;
+        case 7:
+            cloudAnimationPage = placePage(k, new CloudAnimationPage(this));
+            break;
+        case 8:
+            bugReportPage = placePage(k, new BugReportPage(this));
+            break;
+        default:
+            placePage(k, new EntrancePage(this));
+            break;
+        }
     }
     StatusBar1->raise();
 
@@ -255,7 +292,8 @@ void entrance::buildPages() {
     // Page 0: entrance and news.
     Label1.value(10)->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #1b3f8b;"));
     caption(10, 0, 360, 240);
-    // Page 2: weather images. The tiles' captions and the error label stand where the tiles go.
+    newsPanel = new NewsPanel(Frame1.value(0));
+    // Page 2: weather images. The tiles' captions stand where the tiles go.
     caption(7, 2, 2040, 1200);
     caption(15, 2, 4200, 4140);
     // The second group of tiles is hidden until its page shows it.
@@ -263,25 +301,7 @@ void entrance::buildPages() {
         caption(index, 2, 2040, 7680);
         Label1.value(index)->hide();
     }
-    Label38 = new ActiveLabel(QStringLiteral("エラー情報"), Frame1.value(2));
-    Label38->setStyleSheet(QStringLiteral("color: grey;"));
-    placeTwips(Label38, 240, 2400, 1560, 240);
-    connect(Label38, &ActiveLabel::clicked, this, [] { OpenVorticityPage(); });
-    // Page 3: links.
-    auto* linksHeading = new QLabel(QStringLiteral("以下は各台風関連リンクです"), Frame1.value(3));
-    placeTwips(linksHeading, 360, 360, 6000, 300);
-    Label37 = new ActiveLabel(QStringLiteral("米軍台風情報"), Frame1.value(3));
-    Label37->setToolTip(QStringLiteral("一番人気？"));
-    placeTwips(Label37, 600, 840, 3000, 270);
-    Label34 = new ActiveLabel(QStringLiteral("IMOC 台風情報"), Frame1.value(3));
-    placeTwips(Label34, 600, 1200, 3000, 270);
-    for (ActiveLabel* link : {Label37, Label34}) {
-        // Scoped to the label, so that its tooltip keeps the desktop's colours.
-        link->setStyleSheet(QStringLiteral("Ombrix--ActiveLabel { color: blue; text-decoration: underline; }"));
-        link->setCursor(Qt::PointingHandCursor);
-    }
-    connect(Label37, &ActiveLabel::clicked, this, [] { OpenJtwcPage(); });
-    connect(Label34, &ActiveLabel::clicked, this, [] { OpenTyphoonListPage(); });
+    connect(weatherImagesPage->Label38, &ActiveLabel::clicked, this, [] { OpenVorticityPage(); });
     // Page 4: version.
     caption(16, 4, 600, 360);
     Label5 = new QLabel(Frame1.value(4));
@@ -290,15 +310,9 @@ void entrance::buildPages() {
     Label100.append(new QLabel(QStringLiteral("Version"), Frame1.value(4)));
     Label100[0]->setTextFormat(Qt::PlainText);
     placeTwips(Label100[0], 600, 1440, 7800, 240);
-    // Page 5: update.
-    Label36 = new ActiveLabel(QStringLiteral("最新のアップデートを確認する"), Frame1.value(5));
-    placeTwips(Label36, 360, 1320, 3600, 270);
-    connect(Label36, &ActiveLabel::mouseMoved, this, [this] { Label103->move(Label103->x(), twipsToPixels(1320)); });
-    // Page 8: bug report.
-    Combo2 = new QComboBox(Frame1.value(8));
-    placeTwips(Combo2, 360, 600, 4200, 315);
-
-    buildSettingsPage(Frame1.value(1));
+    // Page 5: update. Its label points the arrow at its own top inside the page.
+    connect(updatePage->Label36, &ActiveLabel::mouseMoved, this,
+            [this] { Label103->move(Label103->x(), twipsToPixels(1320)); });
 
     // The regions slide out over the left bar and the page.
     Frame5 = new Ombrix::Frame5(*Inet1, this);
@@ -342,8 +356,8 @@ void entrance::Label1_Click(int index) {
         Label58->setText(tab.title);
 
     // A branch that fails keeps what the tab did before it (the page may already be switched).
-    auto branch = [this](const std::function<bool(entrance&)>& work) {
-        if (work && !work(*this))
+    auto branch = [this](int page) {
+        if (!Frame1.value(page)->tabBranch())
             platform::messageBox(kStartError, platform::MsgIcon::Warning);
     };
     switch (tab.action) {
@@ -357,11 +371,11 @@ void entrance::Label1_Click(int index) {
         if (QLabel* tray = trayNumberLabel())
             tray->setText(settings::typhoonNumber());
         Timer9.start();
-        ReloadTyphoonList();
+        settingsPage->ReloadTyphoonList();
         break;
     case TabAction::Ticker:
         if (LaunchTicklume())
-            WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QStringLiteral("1"), settings::typhoonIni());
+            settings::write(settings::keys::BBSShow, QStringLiteral("1"));
         else
             platform::messageBox(kStartError, platform::MsgIcon::Warning);
         break;
@@ -370,21 +384,15 @@ void entrance::Label1_Click(int index) {
             platform::messageBox(kStartError, platform::MsgIcon::Warning);
         break;
     case TabAction::WeatherImages:
-        ShowPage(tab.page);
-        branch(entranceBranches().ShowSavedWeatherImages);
-        break;
-    case TabAction::UpdateCheck:
-        branch(entranceBranches().StartUpdateCheck);
-        ShowPage(tab.page);
-        Label36->setEnabled(false);
-        break;
     case TabAction::CloudAnimation:
-        ShowPage(tab.page);
-        branch(entranceBranches().PrepareCloudAnimation);
-        break;
     case TabAction::BugReport:
         ShowPage(tab.page);
-        branch(entranceBranches().LoadQandA);
+        branch(tab.page);
+        break;
+    case TabAction::UpdateCheck:
+        branch(tab.page);
+        ShowPage(tab.page);
+        updatePage->Label36->setEnabled(false);
         break;
     case TabAction::None:
     case TabAction::Close:
@@ -399,11 +407,18 @@ void entrance::Label1_MouseMove(int index) {
 }
 
 void entrance::Image60_Click() {
-    if (settings::readsAsOne(
-            ReadIniString(QStringLiteral("Setting"), QStringLiteral("Memory"), 256, settings::typhoonIni())))
+    if (settings::isOn(settings::keys::Memory))
         hide();
     else
         Unload();
+}
+
+void entrance::Check10_Click() {
+    if (!settingsPage->storeChoice(settings::keys::Tr,
+                                   Check10->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))) {
+        const QSignalBlocker quiet(Check10);
+        Check10->setChecked(settings::isOn(settings::keys::Tr));
+    }
 }
 
 void entrance::Image65_Click() {
@@ -434,9 +449,9 @@ bool entrance::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::MouseMove) {
-        for (QFrame* page : std::as_const(Frame1))
+        for (EntrancePage* page : std::as_const(Frame1))
             if (watched == page)
-                HighlightChooser(-1);
+                settingsPage->HighlightChooser(-1);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -451,10 +466,11 @@ void entrance::Unload() {
     }
     unloaded_ = true;
     Form_Unload();
-    for (QTimer* timer : {&Timer2, &Timer6, &Timer7, &Timer8, &Timer17, &Timer9, &Timer10})
+    for (QTimer* timer : {&Timer9, &Timer10})
         timer->stop();
-    if (instance() == this)
-        instance() = nullptr;
+    for (EntrancePage* page : std::as_const(Frame1))
+        page->stopTimers();
+    loader().forget(this);
     hide();
     deleteLater();
 }
@@ -462,26 +478,19 @@ void entrance::Unload() {
 // ---- the accessor ----
 
 entrance* entranceWindow() {
-    if (entrance* loaded = instance())
-        return loaded;
-    auto* window = new entrance;
-    // Registered before the start-up, so that whatever runs while it yields finds this window.
-    instance() = window;
-    window->Form_Load();
-    return window;
+    return loader().load();
 }
 
 entrance* loadedEntrance() {
-    return instance();
+    return loader().loaded();
 }
 
 bool entranceLoaded() {
-    return !instance().isNull();
+    return loader().isLoaded();
 }
 
 void unloadEntrance() {
-    if (entrance* loaded = instance())
-        loaded->Unload();
+    loader().unload();
 }
 
 void setTrayNumberLabel(QLabel* label) {
@@ -501,8 +510,10 @@ QWidget* EntranceAccess::window() const {
 }
 
 QWidget* EntranceAccess::show() {
+    // A close asked for during the start-up leaves no window.
     entrance* window = entranceWindow();
-    window->show();
+    if (window)
+        window->show();
     return window;
 }
 
@@ -512,11 +523,13 @@ void EntranceAccess::showEpp() {
 }
 
 void EntranceAccess::showOnlyPage(int page) {
-    entranceWindow()->ShowPage(page);
+    if (entrance* window = entranceWindow())
+        window->ShowPage(page);
 }
 
 void EntranceAccess::reloadTyphoonList() {
-    entranceWindow()->ReloadTyphoonList();
+    if (entrance* window = entranceWindow())
+        window->settingsPage->ReloadTyphoonList();
 }
 
 } // namespace Ombrix

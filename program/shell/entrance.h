@@ -1,11 +1,12 @@
 #pragma once
 // The entrance: the main window of Ombrix. A borderless frame with its title strip, header,
 // page tabs, left bar and status bar around eight pages that share one place; loading it runs
-// the staged start-up behind the splash epp; its settings page writes every change at once;
-// its typhoon choice writes the current typhoon number.
+// the staged start-up behind the splash epp. The pages with controls of their own are classes
+// of their components, created and registered in buildPages().
 //
 // The window loads on first reference, through entranceWindow(), and only once.
 
+#include "entrance_page.h"
 #include "entrancehooks.h"
 
 #include <QList>
@@ -35,18 +36,14 @@ class Inet;
 namespace Ombrix {
 
 class ActiveLabel;
+class BugReportPage;
+class CloudAnimationPage;
 class Frame5;
-
-// Branches of the tabs that belong to the pages other components fill. A branch returns false
-// when it failed, and the tab then shows "起動エラーが発生しました". Empty: nothing to do yet.
-class entrance;
-struct EntranceBranches {
-    std::function<bool(entrance&)> ShowSavedWeatherImages; // tab 3, weather images
-    std::function<bool(entrance&)> StartUpdateCheck;       // tab 4, Timer3 of the update page
-    std::function<bool(entrance&)> PrepareCloudAnimation;  // tab 12
-    std::function<bool(entrance&)> LoadQandA;              // tab 14
-};
-EntranceBranches& entranceBranches();
+class LinksPage;
+class NewsPanel;
+class SettingsPage;
+class UpdatePage;
+class WeatherImagesPage;
 
 class entrance : public QWidget {
     Q_OBJECT
@@ -84,37 +81,9 @@ public:
     // The window's opacity, 0 to 255.
     int opacity() const { return opacity_; }
 
-    // Typhoon choice.
-    void ReloadTyphoonList();
-    // False when the typhoon number is not a number: the start-up then ends in its error stage.
-    bool SelectCurrentTyphoon();
-    void Combo1_Click();
-    void Command3_Click(); // "再読み込み"
-    void L2_Click();       // "台風情報を見る"
+    // The typhoon number's mirror of the tray's copy, and the dormant LED check.
     void Timer9_Timer();
     void Timer10_Timer();
-
-    // Settings page: the sub-page choosers, their slides and the controls without a key.
-    void ChooseSubPage(int index);
-    void Label72_Click() { ChooseSubPage(0); }
-    void Label77_Click() { ChooseSubPage(1); }
-    void Label80_Click() { ChooseSubPage(2); }
-    void Label53_Click() { ChooseSubPage(3); }
-    void HighlightChooser(int index); // -1: none
-    void SlideTimer_Timer(int index);
-    // Where the English label of sub-page `index` stands now, in twips.
-    int englishLabelTop(int index) const;
-    void Timer2_Timer();
-    void Label84_Click();  // "保存する"
-    void Label29_Click();  // "リセット"
-    void Label40_Click();  // preview
-    void Command4_Click(); // "集めた雲画像を消去する"
-    void Label96_Click();  // "デザイン変更"
-    void Label106_Click(); // "参照"
-    void File1_Click();
-    // The music list's folder; lists the files that match its pattern.
-    void setFile1Path(const QString& folder);
-    QString File1Path() const { return file1Path_; }
 
     // Frame.
     QLabel* L3 = nullptr;                    // title strip picture
@@ -128,9 +97,9 @@ public:
     QLabel* Image31 = nullptr;
     QLabel* Image45 = nullptr;
     QLabel* Image46 = nullptr;
-    ActiveLabel* Label39 = nullptr; // "Vortessa"
-    QMap<int, ActiveLabel*> Label1; // tabs and page captions
-    QMap<int, QFrame*> Frame1;      // pages
+    ActiveLabel* Label39 = nullptr;  // "Vortessa"
+    QMap<int, ActiveLabel*> Label1;  // tabs and page captions
+    QMap<int, EntrancePage*> Frame1; // pages
     QStatusBar* StatusBar1 = nullptr;
     common::Inet* Inet1 = nullptr;
 
@@ -154,81 +123,24 @@ public:
     QLabel* Label21 = nullptr;        // script status
     QCheckBox* Check10 = nullptr;     // 半透明表示
 
-    // Pages other components fill; what the start-up and the tabs touch of them.
-    ActiveLabel* Label38 = nullptr; // weather images page: "エラー情報"
-    ActiveLabel* Label37 = nullptr; // links page: "米軍台風情報"
-    ActiveLabel* Label34 = nullptr; // links page: "IMOC 台風情報"
-    ActiveLabel* Label36 = nullptr; // update page: "最新のアップデートを確認する"
-    QComboBox* Combo2 = nullptr;    // bug report titles
-    QLabel* Label5 = nullptr;       // version page: the main program's version
-    QList<QLabel*> Label100;        // version page: the nine components
+    // Pages with controls of their own.
+    SettingsPage* settingsPage = nullptr;             // page 1
+    WeatherImagesPage* weatherImagesPage = nullptr;   // page 2
+    LinksPage* linksPage = nullptr;                   // page 3
+    UpdatePage* updatePage = nullptr;                 // page 5
+    CloudAnimationPage* cloudAnimationPage = nullptr; // page 7
+    BugReportPage* bugReportPage = nullptr;           // page 8
+    NewsPanel* newsPanel = nullptr;                   // on page 0
+    // Page 4, the version page.
+    QLabel* Label5 = nullptr; // the main program's version
+    QList<QLabel*> Label100;  // the nine components
 
-    // Settings page.
-    std::array<QFrame*, 4> Frame4{};
-    ActiveLabel* Label72 = nullptr;         // 画像取得
-    ActiveLabel* Label77 = nullptr;         // 台風情報
-    ActiveLabel* Label80 = nullptr;         // 画面効果
-    ActiveLabel* Label53 = nullptr;         // システム
-    QLabel* Label81 = nullptr;              // Get picture!
-    QLabel* Label82 = nullptr;              // Typhoon info
-    QLabel* Label83 = nullptr;              // Screen effect
-    QLabel* Label51 = nullptr;              // System
-    QLabel* Label48 = nullptr;              // the sub-page's title
-    QTimer Timer6, Timer7, Timer8, Timer17; // slides of the English labels
-    // Sub-page 0: wallpaper.
-    QCheckBox* Check6 = nullptr;
-    QFrame* Frame2 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QFrame* Frame3 = nullptr;
-    QRadioButton* Option3 = nullptr;
-    QRadioButton* Option4 = nullptr;
-    QLineEdit* Text9 = nullptr;
-    ActiveLabel* Label84 = nullptr; // 保存する
-    ActiveLabel* Label29 = nullptr; // リセット
-    ActiveLabel* Label40 = nullptr; // テスト 実際に表示される雲画像
-    QLabel* Image32 = nullptr;      // preview
-    QCheckBox* Check1 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QLabel* Label12 = nullptr; // hidden: [Update] Time
-    QLabel* Label13 = nullptr; // hidden: [image] data
-    // Sub-page 1: typhoon information.
-    QComboBox* Combo1 = nullptr;
-    ActiveLabel* Command3 = nullptr; // 再読み込み
-    ActiveLabel* L2 = nullptr;       // 台風情報を見る
-    ActiveLabel* Command2 = nullptr; // 台風の自動検出
-    ActiveLabel* Label59 = nullptr;  // これまでの台風 (invisible)
-    QLabel* Label61 = nullptr;       // hidden: the cleaned choice
-    QCheckBox* Check7 = nullptr;
-    // Sub-page 2: screen effect.
-    ActiveLabel* Label96 = nullptr; // デザイン変更
-    QCheckBox* Check8 = nullptr;
-    QCheckBox* Check3 = nullptr;
-    QScrollBar* HScroll1 = nullptr;
-    QRadioButton* Option5 = nullptr;
-    QRadioButton* Option6 = nullptr;
-    QRadioButton* Option7 = nullptr;
-    // Sub-page 3: system.
-    QCheckBox* Check4 = nullptr;
-    QCheckBox* Check12 = nullptr;
-    QCheckBox* Check13 = nullptr;
-    QListWidget* File1 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    ActiveLabel* Label106 = nullptr; // 参照
-
-    QTimer Timer2;  // enables "保存する"
     QTimer Timer9;  // the typhoon-number mirror
     QTimer Timer10; // dormant
 
     // State the start-up sets.
-    QStringList WeatherFileNames;
-    bool WeatherTilesLoaded = false;
     int effectMode = 0;
     bool firstPaintDone = true;
-    bool ShwFollowsAnimation = false;
-    bool LoadImageCancelled = false;
-    int blendCounter = 0;
-    QStringList List2; // cloud frames without extension
     QStringList List4; // component files
     QStringList List5; // component versions, one slot per component ("" when none)
     QStringList List6; // component captions
@@ -254,11 +166,8 @@ private:
     void buildFrame();
     void buildLeftBar();
     void buildPages();
-    void buildSettingsPage(QFrame* page);
-    void buildWallpaperSubPage(QFrame* sub);
-    void buildTyphoonSubPage(QFrame* sub);
-    void buildEffectSubPage(QFrame* sub);
-    void buildSystemSubPage(QFrame* sub);
+    // Registers `page` as page `k` of Frame1, placed where every page stands.
+    template <class Page> Page* placePage(int k, Page* page);
     void wireLaunchers();
 
     // Start-up.
@@ -276,60 +185,26 @@ private:
     void stageTheme();
     bool finalSteps();
     void errorEnding();
-    void ListCloudFrames();
     void applyOpacity(int value);
     void fade(int from, int to);
 
-    // Handlers of the controls that write their key.
-    void Check6_Click();
-    void Option1_Click();
-    void Option2_Click();
-    void Option3_Click();
-    void Option4_Click();
-    void Check1_Click();
-    void Check7_Click();
-    void Check8_Click();
-    void Check3_Click();
-    void HScroll1_Change();
-    void Option5_Click();
-    void Option6_Click();
-    void Option7_Click();
-    void Check4_Click();
-    void Check12_Click();
-    void Check13_Click();
-    void Text1_Change();
-    void Text1_EditEnd();
     void Check10_Click();
-
-    // Writes a key of the user's choice. False when it could not be stored; the user is told
-    // so, unless the start-up wrote it (the program's own re-write).
-    bool storeChoice(const char* section, const char* key, const QString& value);
-    // The controls of the settings page show what is stored again.
-    void showStoredCheck(QCheckBox* box, const char* section, const char* key);
-    void showStoredOptions();
-    void showStoredMusicPath();
-    void showStoredTyphoon();
 
     bool loading_ = false;
     bool paced_ = true;
-    bool musicPathUnsaved_ = false;
-    bool opacityUnsaved_ = false;
-    // The default theme that the theme switch named for this run but could not store.
-    QString unstoredSkin_;
     bool started_ = false;
     bool unloadRequested_ = false;
     bool unloaded_ = false;
     bool paintQueued_ = false;
-    QString file1Path_;
-    std::array<int, 4> englishTops_{};
     int opacity_ = 255;
     QPointer<QWidget> eppStages_;
     QString splashStatus_;
     int splashProgress_ = 0;
 };
 
-// The one entrance. The first call loads it (its staged start-up runs), every later call
-// returns the same window, also while the start-up is still running.
+// The one entrance (common::LoadOnce). The first call loads it (its staged start-up runs), every
+// later call returns the same window, also while the start-up is still running; nullptr when a
+// close asked for during the start-up unloaded it again.
 entrance* entranceWindow();
 // The loaded entrance without loading it; nullptr when there is none.
 entrance* loadedEntrance();

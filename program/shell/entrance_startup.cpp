@@ -5,11 +5,16 @@
 #include "entrance_pictures.h"
 #include "entrance_widgets.h"
 #include "epp.h"
+#include "settings_page.h"
 #include "theme.h"
 #include "typhoon_choice.h"
+#include "program/imagery/cloud_animation_page.h"
+#include "program/imagery/weather_images_page.h"
+#include "program/services/bug_report_page.h"
 
 #include "common/pictures.h"
 #include "common/settings.h"
+#include "common/settings_keys.h"
 #include "common/windows.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -33,13 +38,10 @@
 
 namespace Ombrix {
 
+namespace keys = settings::keys;
 using common::twipsToPixels;
 
 namespace {
-
-QString setting(const char* section, const char* key, int size = 256) {
-    return ReadIniString(QString::fromLatin1(section), QString::fromLatin1(key), size, settings::typhoonIni());
-}
 
 void yieldToEvents() {
     QCoreApplication::processEvents();
@@ -100,10 +102,10 @@ void entrance::Form_Load() {
     Timer9.start();
 
     // Prologue.
-    Combo2->clear();
-    const QString url = setting("image", "URL");
+    bugReportPage->Combo2->clear();
+    const QString url = settings::read(keys::ImageURL);
     if (!url.isEmpty())
-        Text9->setText(url);
+        settingsPage->Text9->setText(url);
     for (int i = 1; i <= 8; ++i) {
         auto* copy = new QLabel(Label100[0]->text(), Label100[0]->parentWidget());
         copy->setTextFormat(Qt::PlainText);
@@ -111,10 +113,10 @@ void entrance::Form_Load() {
         copy->show();
         Label100.append(copy);
     }
-    ShwFollowsAnimation = false;
-    LoadImageCancelled = false;
-    blendCounter = 0;
-    setFile1Path(platform::programFolder());
+    cloudAnimationPage->ShwFollowsAnimation = false;
+    cloudAnimationPage->LoadImageCancelled = false;
+    cloudAnimationPage->blendCounter = 0;
+    settingsPage->setFile1Path(platform::programFolder());
 
     stageHeader();
     stageWeather();
@@ -193,16 +195,16 @@ void entrance::stageHeader() {
 
 void entrance::stageWeather() {
     beginStage(1);
-    WeatherFileNames = Ombrix::WeatherFileNames();
+    weatherImagesPage->WeatherFileNames = WeatherFileNames();
     switch (CheckSavedWeatherImageFiles(platform::inProgramFolder(QStringLiteral("\\weather")), yieldToEvents)) {
     case SavedImages::EmptyFile:
-        Label38->setText(QStringLiteral("画像が不正です"));
+        weatherImagesPage->Label38->setText(QStringLiteral("画像が不正です"));
         break;
     case SavedImages::Complete:
         splashStatus(QStringLiteral("気象画像の取り込みを初期化しています..."));
         stagePause(500);
         splashProgress(20);
-        WeatherTilesLoaded = false;
+        weatherImagesPage->WeatherTilesLoaded = false;
         break;
     case SavedImages::Incomplete:
         break;
@@ -238,8 +240,8 @@ void entrance::stageTyphoonList() {
 void entrance::stageSystem() {
     beginStage(3);
     const bool translucency = VersionAtLeast(systemVersion ? systemVersion() : QString(), kTranslucencyMinimumVersion);
-    Check3->setEnabled(translucency);
-    Option6->setEnabled(translucency);
+    settingsPage->Check3->setEnabled(translucency);
+    settingsPage->Option6->setEnabled(translucency);
     if (const std::optional<platform::VersionRecord> own = platform::readVersionRecord(ownProgramFile))
         Label5->setText(MainVersionLabel(*own));
 }
@@ -254,26 +256,27 @@ void entrance::stageInterface() {
     }
     stagePause(500);
     splashProgress(70);
-    ListCloudFrames();
-    Check6->setChecked(settings::readsAsOne(setting("Update", "Get")));
+    cloudAnimationPage->ListCloudFrames(yieldToEvents);
+    settingsPage->Check6->setChecked(settings::isOn(keys::UpdateGet));
 }
 
 void entrance::stageSettings() {
     beginStage(5);
-    Check7->setChecked(settings::readsAsOne(setting("Data", "Clip")));
-    HScroll1->setValue(SliderValueForSetting(setting("Setting", "T")));
-    Label12->setText(setting("Update", "Time"));
-    if (Label12->text() == QLatin1String("3"))
-        Option2->setChecked(true);
-    if (Label12->text() == QLatin1String("1"))
-        Option1->setChecked(true);
-    Check4->setChecked(settings::readsAsOne(setting("Setting", "Memory")));
-    Label13->setText(setting("image", "data"));
-    Check12->setChecked(settings::readsAsOne(setting("Setting", "Filler")));
-    if (Label13->text() == QLatin1String("1"))
-        Option3->setChecked(true);
-    if (Label13->text() == QLatin1String("2"))
-        Option4->setChecked(true);
+    SettingsPage& page = *settingsPage;
+    page.Check7->setChecked(settings::isOn(keys::Clip));
+    page.HScroll1->setValue(SliderValueForSetting(settings::read(keys::T)));
+    page.Label12->setText(settings::read(keys::UpdateTime));
+    if (page.Label12->text() == QLatin1String("3"))
+        page.Option2->setChecked(true);
+    if (page.Label12->text() == QLatin1String("1"))
+        page.Option1->setChecked(true);
+    page.Check4->setChecked(settings::isOn(keys::Memory));
+    page.Label13->setText(settings::read(keys::ImageData));
+    page.Check12->setChecked(settings::isOn(keys::Filler));
+    if (page.Label13->text() == QLatin1String("1"))
+        page.Option3->setChecked(true);
+    if (page.Label13->text() == QLatin1String("2"))
+        page.Option4->setChecked(true);
 }
 
 void entrance::stageComponents() {
@@ -302,8 +305,8 @@ void entrance::stageTheme() {
     targets.tabBar = into(Image62);
     targets.closePicture = into(Image60);
     targets.minimisePicture = into(Image65);
-    targets.themeSwitch = [this](bool on) { Check8->setChecked(on); };
-    targets.unstoredThemeFile = [this] { return unstoredSkin_; };
+    targets.themeSwitch = [this](bool on) { settingsPage->Check8->setChecked(on); };
+    targets.unstoredThemeFile = [this] { return settingsPage->unstoredSkin(); };
     targets.pause = [this](int milliseconds) { stagePause(milliseconds); };
     const ThemeOutcome outcome = ApplyTheme(targets, [this](const QString& status) { splashStatus(status); });
     Label21->setText(outcome.scriptStatus);
@@ -315,35 +318,36 @@ bool entrance::finalSteps() {
     bool ok = true;
     if (!TyphoonNumberValue(settings::typhoonNumber()))
         ok = false;
-    Check1->setChecked(settings::readsAsOne(setting("Picture", "Data")));
-    if (settings::readsAsOne(setting("Setting", "FBGME"))) {
-        for (QWidget* w : std::initializer_list<QWidget*>{Label106, Text1, File1})
+    SettingsPage& page = *settingsPage;
+    page.Check1->setChecked(settings::isOn(keys::PictureData));
+    if (settings::isOn(keys::FBGME)) {
+        for (QWidget* w : std::initializer_list<QWidget*>{page.Label106, page.Text1, page.File1})
             w->setEnabled(true);
-        Check13->setChecked(true);
-        Text1->setText(setting("Setting", "FBGM", 1000));
+        page.Check13->setChecked(true);
+        page.Text1->setText(settings::read(keys::FBGM, 1000));
     } else {
-        for (QWidget* w : std::initializer_list<QWidget*>{Label106, Text1, File1})
+        for (QWidget* w : std::initializer_list<QWidget*>{page.Label106, page.Text1, page.File1})
             w->setEnabled(false);
-        Check13->setChecked(false);
+        page.Check13->setChecked(false);
     }
-    Check10->setChecked(settings::isExactlyOne(setting("Setting", "Tr")));
-    if (ok && !SelectCurrentTyphoon())
+    Check10->setChecked(settings::isOn(keys::Tr));
+    if (ok && !page.SelectCurrentTyphoon())
         ok = false;
-    if (settings::readsAsOne(setting("Setting", "Defrag")))
+    if (settings::isOn(keys::Defrag))
         ok = false;
 
-    effectMode = WholeNumberOr(setting("Setting", "Effect"), 0);
+    effectMode = WholeNumberOr(settings::read(keys::Effect), 0);
     switch (effectMode) {
     case 0:
-        Option5->setChecked(true);
+        page.Option5->setChecked(true);
         break;
     case 1:
-        applyOpacity(HScroll1->value());
-        Option6->setChecked(true);
+        applyOpacity(page.HScroll1->value());
+        page.Option6->setChecked(true);
         firstPaintDone = false;
         break;
     case 2:
-        Option7->setChecked(true);
+        page.Option7->setChecked(true);
         splashStatus(QStringLiteral("完了"));
         // The zoom opens from the centre of the screen.
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -359,17 +363,8 @@ void entrance::errorEnding() {
     splashProgress(100);
     splashStatus(QStringLiteral("エラーを処理中です..."));
     stagePause(500);
-    if (Combo1->count() > 0)
-        Combo1->setCurrentIndex(0);
-}
-
-void entrance::ListCloudFrames() {
-    QDir gms(platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\GMS"))));
-    const QStringList frames = gms.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
-    for (const QString& frame : frames) {
-        yieldToEvents();
-        List2.append(common::StripExtension(frame));
-    }
+    if (settingsPage->Combo1->count() > 0)
+        settingsPage->Combo1->setCurrentIndex(0);
 }
 
 void entrance::applyOpacity(int value) {
@@ -388,7 +383,7 @@ void entrance::fade(int from, int to) {
 }
 
 void entrance::Form_Paint() {
-    effectMode = WholeNumberOr(setting("Setting", "Effect"), 0);
+    effectMode = WholeNumberOr(settings::read(keys::Effect), 0);
     if (effectMode != 1 || firstPaintDone)
         return;
     firstPaintDone = true;

@@ -72,21 +72,25 @@ protected:
 
 TEST_F(ChoicesTest, EveryCheckBoxWritesBothWaysAndARefusedWriteShowsTheStoredState) {
     const struct {
-        QCheckBox* entrance::*box;
+        QCheckBox* (*box)(entrance&);
         const char* section;
         const char* key;
     } rows[] = {
-        {&entrance::Check6, "Update", "Get"},     {&entrance::Check1, "Picture", "Data"},
-        {&entrance::Check7, "Data", "Clip"},      {&entrance::Check8, "Setting", "UseSkin"},
-        {&entrance::Check4, "Setting", "Memory"}, {&entrance::Check12, "Setting", "Filler"},
-        {&entrance::Check13, "Setting", "FBGME"}, {&entrance::Check10, "Setting", "Tr"},
+        {[](entrance& w) { return w.settingsPage->Check6; }, "Update", "Get"},
+        {[](entrance& w) { return w.settingsPage->Check1; }, "Picture", "Data"},
+        {[](entrance& w) { return w.settingsPage->Check7; }, "Data", "Clip"},
+        {[](entrance& w) { return w.settingsPage->Check8; }, "Setting", "UseSkin"},
+        {[](entrance& w) { return w.settingsPage->Check4; }, "Setting", "Memory"},
+        {[](entrance& w) { return w.settingsPage->Check12; }, "Setting", "Filler"},
+        {[](entrance& w) { return w.settingsPage->Check13; }, "Setting", "FBGME"},
+        {[](entrance& w) { return w.Check10; }, "Setting", "Tr"},
     };
     for (const auto& row : rows)
         set(QString::fromLatin1(row.section), QString::fromLatin1(row.key), QStringLiteral("1"));
     entrance* e = load();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key);
-        QCheckBox* box = e->*row.box;
+        QCheckBox* box = row.box(*e);
         const QString section = QString::fromLatin1(row.section), key = QString::fromLatin1(row.key);
         ASSERT_TRUE(box->isChecked());
         box->click();
@@ -101,8 +105,8 @@ TEST_F(ChoicesTest, EveryCheckBoxWritesBothWaysAndARefusedWriteShowsTheStoredSta
         EXPECT_EQ(get(section, key), QStringLiteral("1"));
     }
     EXPECT_EQ(notSavedWarnings(), int(std::size(rows)));
-    EXPECT_FALSE(e->Option1->isEnabled()); // still "壁紙を変えない(&N)" as stored
-    EXPECT_TRUE(e->Text1->isEnabled());
+    EXPECT_FALSE(e->settingsPage->Option1->isEnabled()); // still "壁紙を変えない(&N)" as stored
+    EXPECT_TRUE(e->settingsPage->Text1->isEnabled());
 }
 
 TEST_F(ChoicesTest, AMusicPathCP932CannotHoldIsReportedOnceWhenTheEditEnds) {
@@ -110,51 +114,51 @@ TEST_F(ChoicesTest, AMusicPathCP932CannotHoldIsReportedOnceWhenTheEditEnds) {
     set(QStringLiteral("Setting"), QStringLiteral("FBGM"), QStringLiteral("/music/rain.mp3"));
     entrance* e = load();
     e->show();
-    e->Text1->setFocus();
-    e->Text1->selectAll();
-    QTest::keyClicks(e->Text1, QStringLiteral("/music/Caf"));
+    e->settingsPage->Text1->setFocus();
+    e->settingsPage->Text1->selectAll();
+    QTest::keyClicks(e->settingsPage->Text1, QStringLiteral("/music/Caf"));
     QKeyEvent accented(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("é"));
-    QApplication::sendEvent(e->Text1, &accented);
-    QTest::keyClicks(e->Text1, QStringLiteral(".mp3"));
-    EXPECT_EQ(e->Text1->text(), QStringLiteral("/music/Café.mp3"));
+    QApplication::sendEvent(e->settingsPage->Text1, &accented);
+    QTest::keyClicks(e->settingsPage->Text1, QStringLiteral(".mp3"));
+    EXPECT_EQ(e->settingsPage->Text1->text(), QStringLiteral("/music/Café.mp3"));
     EXPECT_EQ(notSavedWarnings(), 0); // not per keystroke
     EXPECT_EQ(get(QStringLiteral("Setting"), QStringLiteral("FBGM")), QStringLiteral("/music/Caf"));
-    QTest::keyClick(e->Text1, Qt::Key_Return);
+    QTest::keyClick(e->settingsPage->Text1, Qt::Key_Return);
     EXPECT_EQ(notSavedWarnings(), 1);
-    EXPECT_EQ(e->Text1->text(), QStringLiteral("/music/Caf"));
+    EXPECT_EQ(e->settingsPage->Text1->text(), QStringLiteral("/music/Caf"));
 
     dialogs.answers.append(QStringLiteral("/music/Café.mp3"));
-    clickLabel(e->Label106);
+    clickLabel(e->settingsPage->Label106);
     EXPECT_EQ(notSavedWarnings(), 2);
-    EXPECT_EQ(e->Text1->text(), QStringLiteral("/music/Caf"));
+    EXPECT_EQ(e->settingsPage->Text1->text(), QStringLiteral("/music/Caf"));
 }
 
 TEST_F(ChoicesTest, OnlyTheUsersPickOfATyphoonWritesTheNumber) {
     // "16.0" still selects 台風16号; a write of the shown item would store "16".
     set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16.0"));
     entrance* e = load();
-    EXPECT_EQ(e->Combo1->currentText(), QStringLiteral("台風16号"));
+    EXPECT_EQ(e->settingsPage->Combo1->currentText(), QStringLiteral("台風16号"));
     EXPECT_EQ(get(QStringLiteral("Typhoon"), QStringLiteral("Number")), QStringLiteral("16.0"));
     e->Unload();
 
     set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("x"));
     e = load();
-    EXPECT_EQ(e->Combo1->currentIndex(), 0); // the error ending
+    EXPECT_EQ(e->settingsPage->Combo1->currentIndex(), 0); // the error ending
     EXPECT_EQ(get(QStringLiteral("Typhoon"), QStringLiteral("Number")), QStringLiteral("x"));
 
-    e->ReloadTyphoonList();
-    e->Combo1->addItems({QStringLiteral("台風 3 号"), QStringLiteral("台風 12 号 発生")});
-    e->Combo1->setCurrentIndex(1);
-    QTest::keyClick(e->Combo1, Qt::Key_Down);
+    e->settingsPage->ReloadTyphoonList();
+    e->settingsPage->Combo1->addItems({QStringLiteral("台風 3 号"), QStringLiteral("台風 12 号 発生")});
+    e->settingsPage->Combo1->setCurrentIndex(1);
+    QTest::keyClick(e->settingsPage->Combo1, Qt::Key_Down);
     EXPECT_EQ(get(QStringLiteral("Typhoon"), QStringLiteral("Number")), QStringLiteral("12"));
     EXPECT_FALSE(e->Timer9.isActive());
 
     {
         ScopedRefusingDisk refusing;
-        QTest::keyClick(e->Combo1, Qt::Key_Up);
+        QTest::keyClick(e->settingsPage->Combo1, Qt::Key_Up);
     }
     EXPECT_EQ(notSavedWarnings(), 1);
-    EXPECT_EQ(e->Combo1->currentText(), QStringLiteral("台風 12 号 発生"));
+    EXPECT_EQ(e->settingsPage->Combo1->currentText(), QStringLiteral("台風 12 号 発生"));
     EXPECT_EQ(get(QStringLiteral("Typhoon"), QStringLiteral("Number")), QStringLiteral("12"));
 }
 
@@ -162,7 +166,7 @@ TEST_F(ChoicesTest, TheStartUpsOwnRewritesSayNothing) {
     set(QStringLiteral("Setting"), QStringLiteral("Memory"), QStringLiteral("1"));
     ScopedRefusingDisk refusing;
     entrance* e = load();
-    EXPECT_TRUE(e->Check4->isChecked());
+    EXPECT_TRUE(e->settingsPage->Check4->isChecked());
     EXPECT_EQ(notSavedWarnings(), 0);
 }
 

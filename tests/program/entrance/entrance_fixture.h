@@ -6,6 +6,11 @@
 #include "program/shell/entrance.h"
 #include "program/shell/entrance_widgets.h"
 #include "program/shell/epp.h"
+#include "program/shell/settings_page.h"
+#include "program/imagery/cloud_animation_page.h"
+#include "program/imagery/weather_images_page.h"
+#include "program/services/bug_report_page.h"
+#include "program/services/update_page.h"
 
 #include "common/settings.h"
 #include "common/windows.h"

@@ -24,9 +24,19 @@ protected:
         EntranceTest::SetUp();
         set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
     }
-    void TearDown() override {
-        entranceBranches() = {};
-        EntranceTest::TearDown();
+    // A page whose tab branch is counted and fails when told to, put in place of page `k`.
+    struct StandInPage : EntrancePage {
+        using EntrancePage::EntrancePage;
+        bool tabBranch() override { return ++runs, succeeds; }
+        int runs = 0;
+        bool succeeds = true;
+    };
+    static StandInPage* standInPage(entrance* e, int k, bool succeeds = true) {
+        auto* page = new StandInPage(e);
+        page->succeeds = succeeds;
+        page->hide();
+        e->Frame1.insert(k, page);
+        return page;
     }
     static QWidget* standIn(const QString& name) {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -37,12 +47,11 @@ protected:
 };
 
 TEST_F(FrameTest, TabsShowTheirPageAndTitle) {
-    int weatherBranch = 0, animationBranch = 0, questionsBranch = 0, updateBranch = 0;
-    entranceBranches().ShowSavedWeatherImages = [&](entrance&) { return ++weatherBranch, true; };
-    entranceBranches().PrepareCloudAnimation = [&](entrance&) { return ++animationBranch, true; };
-    entranceBranches().LoadQandA = [&](entrance&) { return ++questionsBranch, true; };
-    entranceBranches().StartUpdateCheck = [&](entrance&) { return ++updateBranch, true; };
     entrance* e = load();
+    const int& weatherBranch = standInPage(e, 2)->runs;
+    const int& animationBranch = standInPage(e, 7)->runs;
+    const int& questionsBranch = standInPage(e, 8)->runs;
+    const int& updateBranch = standInPage(e, 5)->runs;
     const struct {
         int tab;
         int page;
@@ -68,13 +77,13 @@ TEST_F(FrameTest, TabsShowTheirPageAndTitle) {
     EXPECT_EQ(animationBranch, 1);
     EXPECT_EQ(questionsBranch, 1);
     EXPECT_EQ(updateBranch, 1);
-    EXPECT_FALSE(e->Label36->isEnabled());
+    EXPECT_FALSE(e->updatePage->Label36->isEnabled());
     EXPECT_TRUE(messages.records.isEmpty());
 }
 
 TEST_F(FrameTest, AFailingBranchKeepsThePageAndSaysSo) {
-    entranceBranches().ShowSavedWeatherImages = [](entrance&) { return false; };
     entrance* e = load();
+    standInPage(e, 2, false);
     e->Label1_Click(3);
     EXPECT_EQ(e->visiblePage(), 2);
     ASSERT_EQ(messages.records.size(), 1);
@@ -193,8 +202,8 @@ TEST_F(TrayMenuTest, ItemsReachTheirPagesAndRestoreFromMinimised) {
     entrance* e = loadedEntrance();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->visiblePage(), 1);
-    EXPECT_EQ(e->Combo1->count(), 1);
-    EXPECT_EQ(e->Combo1->itemText(0), QStringLiteral("台風 21 号 発生"));
+    EXPECT_EQ(e->settingsPage->Combo1->count(), 1);
+    EXPECT_EQ(e->settingsPage->Combo1->itemText(0), QStringLiteral("台風 21 号 発生"));
     EXPECT_EQ(e->Label58->text(), QStringLiteral("Vortessa 2003"));
 
     e->Image65_Click();

@@ -37,27 +37,28 @@ TEST_F(SettingsTest, EachControlWritesItsKey) {
         const char* key;
         const char* value;
     } cases[] = {
-        {[](entrance& w) { w.Check6->setChecked(true); }, "Update", "Get", "1"},
-        {[](entrance& w) { w.Check6->setChecked(false); }, "Update", "Get", "0"},
-        {[](entrance& w) { w.Option2->setChecked(true); }, "Update", "Time", "3"},
-        {[](entrance& w) { w.Option1->setChecked(true); }, "Update", "Time", "1"},
-        {[](entrance& w) { w.Option4->setChecked(true); }, "image", "data", "2"},
-        {[](entrance& w) { w.Option3->setChecked(true); }, "image", "data", "1"},
-        {[](entrance& w) { w.Check1->setChecked(true); }, "Picture", "Data", "1"},
-        {[](entrance& w) { w.Check7->setChecked(true); }, "Data", "Clip", "1"},
-        {[](entrance& w) { w.Check8->setChecked(true); }, "Setting", "UseSkin", "1"},
-        {[](entrance& w) { w.Check8->setChecked(false); }, "Setting", "UseSkin", "0"},
-        {[](entrance& w) { w.HScroll1->setValue(77); }, "Setting", "T", "77"},
-        {[](entrance& w) { w.Option6->setChecked(true); }, "Setting", "Effect", "1"},
-        {[](entrance& w) { w.Option7->setChecked(true); }, "Setting", "Effect", "2"},
-        {[](entrance& w) { w.Option5->setChecked(true); }, "Setting", "Effect", "0"},
-        {[](entrance& w) { w.Check4->setChecked(true); }, "Setting", "Memory", "1"},
-        {[](entrance& w) { w.Check12->setChecked(true); }, "Setting", "Filler", "1"},
-        {[](entrance& w) { w.Check13->setChecked(true); }, "Setting", "FBGME", "1"},
-        {[](entrance& w) { w.Text1->setText(QStringLiteral("/m/a.mp3")); }, "Setting", "FBGM", "/m/a.mp3"},
+        {[](entrance& w) { w.settingsPage->Check6->setChecked(true); }, "Update", "Get", "1"},
+        {[](entrance& w) { w.settingsPage->Check6->setChecked(false); }, "Update", "Get", "0"},
+        {[](entrance& w) { w.settingsPage->Option2->setChecked(true); }, "Update", "Time", "3"},
+        {[](entrance& w) { w.settingsPage->Option1->setChecked(true); }, "Update", "Time", "1"},
+        {[](entrance& w) { w.settingsPage->Option4->setChecked(true); }, "image", "data", "2"},
+        {[](entrance& w) { w.settingsPage->Option3->setChecked(true); }, "image", "data", "1"},
+        {[](entrance& w) { w.settingsPage->Check1->setChecked(true); }, "Picture", "Data", "1"},
+        {[](entrance& w) { w.settingsPage->Check7->setChecked(true); }, "Data", "Clip", "1"},
+        {[](entrance& w) { w.settingsPage->Check8->setChecked(true); }, "Setting", "UseSkin", "1"},
+        {[](entrance& w) { w.settingsPage->Check8->setChecked(false); }, "Setting", "UseSkin", "0"},
+        {[](entrance& w) { w.settingsPage->HScroll1->setValue(77); }, "Setting", "T", "77"},
+        {[](entrance& w) { w.settingsPage->Option6->setChecked(true); }, "Setting", "Effect", "1"},
+        {[](entrance& w) { w.settingsPage->Option7->setChecked(true); }, "Setting", "Effect", "2"},
+        {[](entrance& w) { w.settingsPage->Option5->setChecked(true); }, "Setting", "Effect", "0"},
+        {[](entrance& w) { w.settingsPage->Check4->setChecked(true); }, "Setting", "Memory", "1"},
+        {[](entrance& w) { w.settingsPage->Check12->setChecked(true); }, "Setting", "Filler", "1"},
+        {[](entrance& w) { w.settingsPage->Check13->setChecked(true); }, "Setting", "FBGME", "1"},
+        {[](entrance& w) { w.settingsPage->Text1->setText(QStringLiteral("/m/a.mp3")); }, "Setting", "FBGM",
+         "/m/a.mp3"},
         {[](entrance& w) { w.Check10->setChecked(true); }, "Setting", "Tr", "1"},
         {[](entrance& w) { w.Check10->setChecked(false); }, "Setting", "Tr", "0"},
-        {[](entrance& w) { w.Label29_Click(); }, "image", "URL", ""},
+        {[](entrance& w) { w.settingsPage->Label29_Click(); }, "image", "URL", ""},
     };
     for (const auto& c : cases) {
         c.change(*e);
@@ -68,12 +69,14 @@ TEST_F(SettingsTest, EachControlWritesItsKey) {
 }
 
 TEST_F(SettingsTest, KeepingTheWallpaperDisablesTheOptions) {
-    e->Option2->setChecked(true);
-    e->Check6->setChecked(true);
-    for (QRadioButton* option : {e->Option1, e->Option2, e->Option3, e->Option4})
+    e->settingsPage->Option2->setChecked(true);
+    e->settingsPage->Check6->setChecked(true);
+    for (QRadioButton* option :
+         {e->settingsPage->Option1, e->settingsPage->Option2, e->settingsPage->Option3, e->settingsPage->Option4})
         EXPECT_FALSE(option->isEnabled());
-    e->Check6->setChecked(false);
-    for (QRadioButton* option : {e->Option1, e->Option2, e->Option3, e->Option4})
+    e->settingsPage->Check6->setChecked(false);
+    for (QRadioButton* option :
+         {e->settingsPage->Option1, e->settingsPage->Option2, e->settingsPage->Option3, e->settingsPage->Option4})
         EXPECT_TRUE(option->isEnabled());
     EXPECT_EQ(get(QStringLiteral("Update"), QStringLiteral("Time")), QStringLiteral("3"));
 }
@@ -93,8 +96,8 @@ TEST_F(SettingsTest, SavingTheCloudAddress) {
     for (const auto& c : cases) {
         set(QStringLiteral("image"), QStringLiteral("URL"), QStringLiteral("before"));
         messages.records.clear();
-        e->Text9->setText(QString::fromUtf8(c.address));
-        e->Label84_Click();
+        e->settingsPage->Text9->setText(QString::fromUtf8(c.address));
+        e->settingsPage->Label84_Click();
         if (*c.message) {
             ASSERT_EQ(messages.records.size(), 1) << c.address;
             EXPECT_EQ(messages.records[0].text, QString::fromUtf8(c.message));
@@ -108,13 +111,13 @@ TEST_F(SettingsTest, SavingTheCloudAddress) {
 }
 
 TEST_F(SettingsTest, ResetEmptiesTheBoxAndSaveFollowsTheBox) {
-    e->Text9->setText(QStringLiteral("http://example.test/a.jpg"));
-    e->Timer2_Timer();
-    EXPECT_TRUE(e->Label84->isEnabled());
-    e->Label29_Click();
-    EXPECT_TRUE(e->Text9->text().isEmpty());
-    e->Timer2_Timer();
-    EXPECT_FALSE(e->Label84->isEnabled());
+    e->settingsPage->Text9->setText(QStringLiteral("http://example.test/a.jpg"));
+    e->settingsPage->Timer2_Timer();
+    EXPECT_TRUE(e->settingsPage->Label84->isEnabled());
+    e->settingsPage->Label29_Click();
+    EXPECT_TRUE(e->settingsPage->Text9->text().isEmpty());
+    e->settingsPage->Timer2_Timer();
+    EXPECT_FALSE(e->settingsPage->Label84->isEnabled());
 }
 
 TEST_F(SettingsTest, PreviewLoadsTheChosenSourceAsTheBoxStands) {
@@ -126,28 +129,28 @@ TEST_F(SettingsTest, PreviewLoadsTheChosenSourceAsTheBoxStands) {
                                  .size();
     ASSERT_FALSE(courseSize.isEmpty());
 
-    e->Label40_Click(); // neither source chosen
-    EXPECT_TRUE(e->Image32->pixmap().isNull());
+    e->settingsPage->Label40_Click(); // neither source chosen
+    EXPECT_TRUE(e->settingsPage->Image32->pixmap().isNull());
     EXPECT_TRUE(sites.requests().isEmpty());
 
-    e->Option3->setChecked(true);
-    e->Text9->setText(QStringLiteral("not used"));
-    e->Label40_Click();
-    EXPECT_EQ(e->Image32->pixmap().size(), courseSize);
+    e->settingsPage->Option3->setChecked(true);
+    e->settingsPage->Text9->setText(QStringLiteral("not used"));
+    e->settingsPage->Label40_Click();
+    EXPECT_EQ(e->settingsPage->Image32->pixmap().size(), courseSize);
 
     // The cloud image: the box's text unsaved and unchecked, or the default when it is empty.
-    e->Option4->setChecked(true);
-    e->Text9->setText(course);
-    e->Image32->clear();
-    e->Label40_Click();
-    EXPECT_EQ(e->Image32->pixmap().size(), courseSize);
-    e->Text9->clear();
+    e->settingsPage->Option4->setChecked(true);
+    e->settingsPage->Text9->setText(course);
+    e->settingsPage->Image32->clear();
+    e->settingsPage->Label40_Click();
+    EXPECT_EQ(e->settingsPage->Image32->pixmap().size(), courseSize);
+    e->settingsPage->Text9->clear();
     sites.clearRequests();
-    e->Label40_Click();
+    e->settingsPage->Label40_Click();
     ASSERT_EQ(sites.requests().size(), 1);
     EXPECT_TRUE(sites.requests()[0].startsWith(QStringLiteral("GET /university/SE/00Latest.jpg")))
         << sites.requests()[0].toStdString();
-    EXPECT_TRUE(e->Image32->pixmap().isNull());
+    EXPECT_TRUE(e->settingsPage->Image32->pixmap().isNull());
     EXPECT_TRUE(get(QStringLiteral("image"), QStringLiteral("URL")).isEmpty());
     EXPECT_TRUE(messages.records.isEmpty());
 }
@@ -156,91 +159,91 @@ TEST_F(SettingsTest, MusicFromTheListOrTheDialog) {
     writeFile(QStringLiteral("a.mp3"), "x");
     writeFile(QStringLiteral("B.WAV"), "x");
     writeFile(QStringLiteral("notes.txt"), "x");
-    e->setFile1Path(folder.path());
-    ASSERT_EQ(e->File1->count(), 2);
-    EXPECT_EQ(e->File1->item(0)->text(), QStringLiteral("a.mp3"));
-    EXPECT_EQ(e->File1->item(1)->text(), QStringLiteral("B.WAV"));
+    e->settingsPage->setFile1Path(folder.path());
+    ASSERT_EQ(e->settingsPage->File1->count(), 2);
+    EXPECT_EQ(e->settingsPage->File1->item(0)->text(), QStringLiteral("a.mp3"));
+    EXPECT_EQ(e->settingsPage->File1->item(1)->text(), QStringLiteral("B.WAV"));
 
-    e->Check13->setChecked(true);
-    e->File1->setCurrentRow(1);
-    EXPECT_EQ(e->Text1->text(), path(QStringLiteral("B.WAV")));
+    e->settingsPage->Check13->setChecked(true);
+    e->settingsPage->File1->setCurrentRow(1);
+    EXPECT_EQ(e->settingsPage->Text1->text(), path(QStringLiteral("B.WAV")));
     EXPECT_EQ(get(QStringLiteral("Setting"), QStringLiteral("FBGM")), path(QStringLiteral("B.WAV")));
 
     // A cancelled dialog changes nothing.
     dialogs.answers = {std::nullopt, QStringLiteral("/music/theme.mid")};
-    e->Label106_Click();
-    EXPECT_EQ(e->Text1->text(), path(QStringLiteral("B.WAV")));
+    e->settingsPage->Label106_Click();
+    EXPECT_EQ(e->settingsPage->Text1->text(), path(QStringLiteral("B.WAV")));
     EXPECT_EQ(get(QStringLiteral("Setting"), QStringLiteral("FBGM")), path(QStringLiteral("B.WAV")));
-    e->Label106_Click();
-    EXPECT_EQ(e->Text1->text(), QStringLiteral("/music/theme.mid"));
+    e->settingsPage->Label106_Click();
+    EXPECT_EQ(e->settingsPage->Text1->text(), QStringLiteral("/music/theme.mid"));
     EXPECT_EQ(get(QStringLiteral("Setting"), QStringLiteral("FBGM")), QStringLiteral("/music/theme.mid"));
     ASSERT_EQ(dialogs.requests.size(), 2);
     EXPECT_EQ(dialogs.requests[0].filter, QStringLiteral("音楽ファイル (*.mp3;*.wav;*.mid)|*.mp3;*.wav;*.mid|"));
 
-    e->Check13->setChecked(false);
-    EXPECT_FALSE(e->Text1->isEnabled());
-    EXPECT_FALSE(e->File1->isEnabled());
-    EXPECT_FALSE(e->Label106->isEnabled());
+    e->settingsPage->Check13->setChecked(false);
+    EXPECT_FALSE(e->settingsPage->Text1->isEnabled());
+    EXPECT_FALSE(e->settingsPage->File1->isEnabled());
+    EXPECT_FALSE(e->settingsPage->Label106->isEnabled());
     EXPECT_EQ(get(QStringLiteral("Setting"), QStringLiteral("FBGME")), QStringLiteral("0"));
 }
 
 TEST_F(SettingsTest, ThemeSwitchWritesTheDefaultThemeOnlyWhenNoneIsSet) {
-    e->Check8->setChecked(true);
+    e->settingsPage->Check8->setChecked(true);
     EXPECT_EQ(get(QStringLiteral("Setting"), QStringLiteral("Skin")), path(QStringLiteral("Skin/台風19号.tme")));
-    e->Check8->setChecked(false);
+    e->settingsPage->Check8->setChecked(false);
     set(QStringLiteral("Setting"), QStringLiteral("Skin"), QStringLiteral("/themes/Simple.tme"));
-    e->Check8->setChecked(true);
+    e->settingsPage->Check8->setChecked(true);
     EXPECT_EQ(get(QStringLiteral("Setting"), QStringLiteral("Skin")), QStringLiteral("/themes/Simple.tme"));
 }
 
 TEST_F(SettingsTest, TranslucencyAppliesTheSliderWhileChecked) {
-    e->HScroll1->setValue(90);
+    e->settingsPage->HScroll1->setValue(90);
     EXPECT_EQ(get(QStringLiteral("Setting"), QStringLiteral("T")), QStringLiteral("90"));
     EXPECT_EQ(e->opacity(), 255);
-    e->Check3->setChecked(true);
+    e->settingsPage->Check3->setChecked(true);
     EXPECT_EQ(e->opacity(), 90);
-    EXPECT_TRUE(e->HScroll1->isEnabled());
+    EXPECT_TRUE(e->settingsPage->HScroll1->isEnabled());
     EXPECT_FALSE(e->firstPaintDone);
-    e->HScroll1->setValue(180);
+    e->settingsPage->HScroll1->setValue(180);
     EXPECT_EQ(e->opacity(), 180);
-    e->Check3->setChecked(false);
+    e->settingsPage->Check3->setChecked(false);
     EXPECT_EQ(e->opacity(), 255);
-    EXPECT_FALSE(e->HScroll1->isEnabled());
+    EXPECT_FALSE(e->settingsPage->HScroll1->isEnabled());
 }
 
 TEST_F(SettingsTest, SubPagesSlideTheirEnglishLabel) {
     e->ShowPage(1);
-    e->ChooseSubPage(2);
-    EXPECT_TRUE(e->Frame4[2]->isVisibleTo(e));
-    EXPECT_FALSE(e->Frame4[0]->isVisibleTo(e));
-    EXPECT_EQ(e->Label48->text(), QStringLiteral("Screen Effect"));
-    EXPECT_TRUE(e->Timer8.isActive());
-    EXPECT_EQ(e->englishLabelTop(2), 4560);
+    e->settingsPage->ChooseSubPage(2);
+    EXPECT_TRUE(e->settingsPage->Frame4[2]->isVisibleTo(e));
+    EXPECT_FALSE(e->settingsPage->Frame4[0]->isVisibleTo(e));
+    EXPECT_EQ(e->settingsPage->Label48->text(), QStringLiteral("Screen Effect"));
+    EXPECT_TRUE(e->settingsPage->Timer8.isActive());
+    EXPECT_EQ(e->settingsPage->englishLabelTop(2), 4560);
     for (int i = 0; i < 24; ++i)
-        e->SlideTimer_Timer(2);
-    EXPECT_EQ(e->englishLabelTop(2), 4800);
-    EXPECT_TRUE(e->Timer8.isActive());
-    e->SlideTimer_Timer(2);
-    EXPECT_EQ(e->englishLabelTop(2), 4800);
-    EXPECT_FALSE(e->Timer8.isActive());
+        e->settingsPage->SlideTimer_Timer(2);
+    EXPECT_EQ(e->settingsPage->englishLabelTop(2), 4800);
+    EXPECT_TRUE(e->settingsPage->Timer8.isActive());
+    e->settingsPage->SlideTimer_Timer(2);
+    EXPECT_EQ(e->settingsPage->englishLabelTop(2), 4800);
+    EXPECT_FALSE(e->settingsPage->Timer8.isActive());
 
-    e->ChooseSubPage(1);
-    EXPECT_FALSE(e->Label83->isVisibleTo(e));
-    EXPECT_TRUE(e->Label82->isVisibleTo(e));
-    EXPECT_EQ(e->Label48->text(), QStringLiteral("Typhoon Information"));
+    e->settingsPage->ChooseSubPage(1);
+    EXPECT_FALSE(e->settingsPage->Label83->isVisibleTo(e));
+    EXPECT_TRUE(e->settingsPage->Label82->isVisibleTo(e));
+    EXPECT_EQ(e->settingsPage->Label48->text(), QStringLiteral("Typhoon Information"));
 }
 
 TEST_F(SettingsTest, DeletingTheCollectedImages) {
     writeFile(QStringLiteral("GMS/1.jpg"), "x");
     writeFile(QStringLiteral("GMS/2.jpg"), "x");
     set(QStringLiteral("Picture"), QStringLiteral("Count"), QStringLiteral("2"));
-    e->Command4_Click();
+    e->settingsPage->Command4_Click();
     EXPECT_TRUE(QDir(path(QStringLiteral("GMS"))).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(get(QStringLiteral("Picture"), QStringLiteral("Count")), QStringLiteral("0"));
 
     QDir(path(QStringLiteral("GMS"))).removeRecursively();
     set(QStringLiteral("Picture"), QStringLiteral("Count"), QStringLiteral("5"));
-    e->Command4_Click();
+    e->settingsPage->Command4_Click();
     EXPECT_EQ(get(QStringLiteral("Picture"), QStringLiteral("Count")), QStringLiteral("0"));
     EXPECT_TRUE(messages.records.isEmpty());
 }

@@ -60,14 +60,14 @@ TEST_F(StartupTest, EmptySettingsEndInTheErrorStageAndTheWindowStillOpens) {
     QStringList expected = stagesShown(false, false);
     expected << step("テーマとスクリプトを調べています...", 100) << step("エラーを処理中です...", 100);
     EXPECT_EQ(splash, expected);
-    EXPECT_EQ(e->Combo1->currentIndex(), 0);
-    EXPECT_EQ(e->Combo1->currentText(), QStringLiteral("台風16号"));
+    EXPECT_EQ(e->settingsPage->Combo1->currentIndex(), 0);
+    EXPECT_EQ(e->settingsPage->Combo1->currentText(), QStringLiteral("台風16号"));
     EXPECT_EQ(e->Label69->text(), QStringLiteral("エラーが発生しました"));
     EXPECT_EQ(e->Label65->text(), QStringLiteral("2003年08月01日"));
     EXPECT_EQ(e->visiblePage(), 0);
     EXPECT_EQ(e->Label21->text(), QStringLiteral("スクリプト無効"));
-    EXPECT_TRUE(e->Option5->isChecked());
-    EXPECT_EQ(e->HScroll1->value(), 255);
+    EXPECT_TRUE(e->settingsPage->Option5->isChecked());
+    EXPECT_EQ(e->settingsPage->HScroll1->value(), 255);
     EXPECT_FALSE(eppLoaded());
     EXPECT_FALSE(e->loading());
     EXPECT_TRUE(e->Timer9.isActive());
@@ -80,17 +80,17 @@ TEST_F(StartupTest, WeatherFilesAndTyphoonListAddTheirStatuses) {
     entrance* e = load();
     EXPECT_EQ(splash, stagesShown(true, true));
     EXPECT_EQ(e->Label69->text(), QStringLiteral("台風 16 号 発生\n台風 5号\n"));
-    EXPECT_EQ(e->Label38->text(), QStringLiteral("エラー情報"));
-    EXPECT_EQ(e->WeatherFileNames, WeatherFileNames());
+    EXPECT_EQ(e->weatherImagesPage->Label38->text(), QStringLiteral("エラー情報"));
+    EXPECT_EQ(e->weatherImagesPage->WeatherFileNames, WeatherFileNames());
     // The load reads no list into the choice: only its first item, which is typhoon 16.
-    EXPECT_EQ(e->Combo1->currentText(), QStringLiteral("台風16号"));
+    EXPECT_EQ(e->settingsPage->Combo1->currentText(), QStringLiteral("台風16号"));
 }
 
 TEST_F(StartupTest, AnEmptyWeatherFileIsReportedOnTheWeatherPage) {
     writeAllWeatherFiles(QStringLiteral("typh_a.jpg"));
     set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
     entrance* e = load();
-    EXPECT_EQ(e->Label38->text(), QStringLiteral("画像が不正です"));
+    EXPECT_EQ(e->weatherImagesPage->Label38->text(), QStringLiteral("画像が不正です"));
     EXPECT_EQ(splash, stagesShown(false, false));
 }
 
@@ -106,7 +106,7 @@ TEST_F(StartupTest, ARegisteredScriptShowsItsStatusAndRuns) {
     expected << step("スクリプトを調整しています...", 100);
     EXPECT_EQ(splash, expected);
     EXPECT_EQ(e->Label21->text(), QStringLiteral("スクリプト使用"));
-    EXPECT_TRUE(e->Check8->isChecked());
+    EXPECT_TRUE(e->settingsPage->Check8->isChecked());
 }
 
 TEST_F(StartupTest, ThemeOnWithoutAThemeFileTakesTheDefaultTheme) {
@@ -118,7 +118,7 @@ TEST_F(StartupTest, ThemeOnWithoutAThemeFileTakesTheDefaultTheme) {
     set(QStringLiteral("Setting"), QStringLiteral("UseSkin"), QStringLiteral("1"));
     set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
     entrance* e = load();
-    EXPECT_TRUE(e->Check8->isChecked());
+    EXPECT_TRUE(e->settingsPage->Check8->isChecked());
     EXPECT_EQ(get(QStringLiteral("Setting"), QStringLiteral("Skin")),
               platform::inProgramFolder(QStringLiteral("\\Skin\\台風19号.tme")));
     EXPECT_EQ(e->L3->pixmap().width(), 33);
@@ -147,8 +147,8 @@ TEST_F(StartupTest, SystemVersionGatesTranslucency) {
     } cases[] = {{"5.0.2195", true}, {"4.10.2222", false}, {"10.0.19041", true}};
     for (const auto& c : cases) {
         entrance* e = load(QString::fromLatin1(c.version));
-        EXPECT_EQ(e->Check3->isEnabled(), c.enabled) << c.version;
-        EXPECT_EQ(e->Option6->isEnabled(), c.enabled) << c.version;
+        EXPECT_EQ(e->settingsPage->Check3->isEnabled(), c.enabled) << c.version;
+        EXPECT_EQ(e->settingsPage->Option6->isEnabled(), c.enabled) << c.version;
         delete e;
     }
 }
@@ -173,16 +173,16 @@ TEST_F(StartupTest, SettingsComeUpFromTheirKeysAndWriteThemAgain) {
     set(QStringLiteral("Setting"), QStringLiteral("Memory"), QStringLiteral("1"));
     set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
     entrance* e = load();
-    EXPECT_TRUE(e->Check6->isChecked());
-    EXPECT_FALSE(e->Option1->isEnabled());
-    EXPECT_TRUE(e->Option2->isChecked());
-    EXPECT_TRUE(e->Option4->isChecked());
-    EXPECT_TRUE(e->Text9->isEnabled());
-    EXPECT_EQ(e->Text9->text(), QStringLiteral("http://example.test/c.jpg"));
-    EXPECT_TRUE(e->Check7->isChecked());
-    EXPECT_TRUE(e->Check4->isChecked());
+    EXPECT_TRUE(e->settingsPage->Check6->isChecked());
+    EXPECT_FALSE(e->settingsPage->Option1->isEnabled());
+    EXPECT_TRUE(e->settingsPage->Option2->isChecked());
+    EXPECT_TRUE(e->settingsPage->Option4->isChecked());
+    EXPECT_TRUE(e->settingsPage->Text9->isEnabled());
+    EXPECT_EQ(e->settingsPage->Text9->text(), QStringLiteral("http://example.test/c.jpg"));
+    EXPECT_TRUE(e->settingsPage->Check7->isChecked());
+    EXPECT_TRUE(e->settingsPage->Check4->isChecked());
     // Out of range counts as empty; the slider's move writes the key again.
-    EXPECT_EQ(e->HScroll1->value(), 255);
+    EXPECT_EQ(e->settingsPage->HScroll1->value(), 255);
     EXPECT_EQ(get(QStringLiteral("Setting"), QStringLiteral("T")), QStringLiteral("255"));
     EXPECT_EQ(get(QStringLiteral("Data"), QStringLiteral("Clip")), QStringLiteral("1"));
 }
@@ -198,13 +198,13 @@ TEST_F(StartupTest, EachFinalStepRunsEvenAfterAFailure) {
     set(QStringLiteral("Setting"), QStringLiteral("Effect"), QStringLiteral("1"));
     entrance* e = load();
     EXPECT_EQ(splash.last(), step("エラーを処理中です...", 100));
-    EXPECT_EQ(e->Combo1->currentIndex(), 0);
-    EXPECT_TRUE(e->Check1->isChecked());
-    EXPECT_TRUE(e->Check13->isChecked());
-    EXPECT_TRUE(e->Text1->isEnabled());
-    EXPECT_EQ(e->Text1->text(), QStringLiteral("/music/rain.mp3"));
+    EXPECT_EQ(e->settingsPage->Combo1->currentIndex(), 0);
+    EXPECT_TRUE(e->settingsPage->Check1->isChecked());
+    EXPECT_TRUE(e->settingsPage->Check13->isChecked());
+    EXPECT_TRUE(e->settingsPage->Text1->isEnabled());
+    EXPECT_EQ(e->settingsPage->Text1->text(), QStringLiteral("/music/rain.mp3"));
     EXPECT_TRUE(e->Check10->isChecked());
-    EXPECT_TRUE(e->Option6->isChecked());
+    EXPECT_TRUE(e->settingsPage->Option6->isChecked());
     EXPECT_EQ(e->opacity(), 128);
 }
 
@@ -213,7 +213,7 @@ TEST_F(StartupTest, ZoomEffectCentresAndSaysDone) {
     set(QStringLiteral("Setting"), QStringLiteral("Effect"), QStringLiteral("2"));
     entrance* e = load();
     EXPECT_EQ(splash.last(), step("完了", 100));
-    EXPECT_TRUE(e->Option7->isChecked());
+    EXPECT_TRUE(e->settingsPage->Option7->isChecked());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((e->geometry().center() - screen.center()).manhattanLength(), 2);
 }
@@ -224,7 +224,7 @@ TEST_F(StartupTest, FadeInEndsOpaqueAndFadeOutStartsWhereItIs) {
     set(QStringLiteral("Setting"), QStringLiteral("T"), QStringLiteral("100"));
     entrance* e = load();
     EXPECT_FALSE(e->firstPaintDone);
-    EXPECT_FALSE(e->Check3->isChecked());
+    EXPECT_FALSE(e->settingsPage->Check3->isChecked());
     e->Form_Paint();
     EXPECT_TRUE(e->firstPaintDone);
     // "半透明(&T)" is unchecked at every load: the window ends opaque, whatever the slider says.

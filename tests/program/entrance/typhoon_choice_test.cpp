@@ -24,8 +24,8 @@ protected:
         return load();
     }
     void pick(entrance* e, int index) {
-        e->Combo1->setCurrentIndex(index);
-        e->Combo1_Click();
+        e->settingsPage->Combo1->setCurrentIndex(index);
+        e->settingsPage->Combo1_Click();
     }
 };
 
@@ -36,8 +36,8 @@ TEST_F(TyphoonChoiceTest, APreselectionOnlyOfTheSameNumber) {
     } cases[] = {{"16", 0}, {"1", -1}, {"6", -1}, {"5", -1}, {" 16 ", 0}};
     for (const auto& c : cases) {
         entrance* e = loadWith(QString::fromLatin1(c.number));
-        ASSERT_EQ(e->Combo1->count(), 1);
-        EXPECT_EQ(e->Combo1->currentIndex(), c.selected) << c.number;
+        ASSERT_EQ(e->settingsPage->Combo1->count(), 1);
+        EXPECT_EQ(e->settingsPage->Combo1->currentIndex(), c.selected) << c.number;
         EXPECT_NE(splash.last(), QStringLiteral("エラーを処理中です...|100")) << c.number;
         delete e;
         splash.clear();
@@ -47,44 +47,44 @@ TEST_F(TyphoonChoiceTest, APreselectionOnlyOfTheSameNumber) {
 TEST_F(TyphoonChoiceTest, OneIsNotEleven) {
     entrance* e = loadWith(QStringLiteral("1"));
     writeLines(QStringLiteral("Ombrixlist.lst"), {QStringLiteral("台風 1 号 発生"), QStringLiteral("台風 11 号")});
-    e->ReloadTyphoonList();
-    EXPECT_EQ(e->Combo1->currentIndex(), -1);
-    ASSERT_TRUE(e->SelectCurrentTyphoon());
-    EXPECT_EQ(e->Combo1->currentText(), QStringLiteral("台風 1 号 発生"));
+    e->settingsPage->ReloadTyphoonList();
+    EXPECT_EQ(e->settingsPage->Combo1->currentIndex(), -1);
+    ASSERT_TRUE(e->settingsPage->SelectCurrentTyphoon());
+    EXPECT_EQ(e->settingsPage->Combo1->currentText(), QStringLiteral("台風 1 号 発生"));
     set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("2"));
-    ASSERT_TRUE(e->SelectCurrentTyphoon());
-    EXPECT_EQ(e->Combo1->currentIndex(), 0);
+    ASSERT_TRUE(e->settingsPage->SelectCurrentTyphoon());
+    EXPECT_EQ(e->settingsPage->Combo1->currentIndex(), 0);
     set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QString());
-    EXPECT_FALSE(e->SelectCurrentTyphoon());
+    EXPECT_FALSE(e->settingsPage->SelectCurrentTyphoon());
 }
 
 TEST_F(TyphoonChoiceTest, ReloadReadsTheListByItsExactName) {
     entrance* e = loadWith(QStringLiteral("16"));
     writeLines(QStringLiteral("ombrixlist.lst"), {QStringLiteral("台風 3 号")});
-    e->Command3_Click();
-    EXPECT_EQ(e->Combo1->count(), 1);
-    EXPECT_EQ(e->Combo1->itemText(0), QStringLiteral("台風16号"));
+    e->settingsPage->Command3_Click();
+    EXPECT_EQ(e->settingsPage->Combo1->count(), 1);
+    EXPECT_EQ(e->settingsPage->Combo1->itemText(0), QStringLiteral("台風16号"));
 
     QFile::remove(path(QStringLiteral("ombrixlist.lst")));
     writeLines(QStringLiteral("Ombrixlist.lst"), {QStringLiteral("台風 3 号"), QStringLiteral("台風 7 号 消滅")});
-    e->Command3_Click();
-    EXPECT_EQ(e->Combo1->count(), 2);
-    EXPECT_EQ(e->Combo1->itemText(1), QStringLiteral("台風 7 号 消滅"));
-    EXPECT_EQ(e->Combo1->currentIndex(), -1);
+    e->settingsPage->Command3_Click();
+    EXPECT_EQ(e->settingsPage->Combo1->count(), 2);
+    EXPECT_EQ(e->settingsPage->Combo1->itemText(1), QStringLiteral("台風 7 号 消滅"));
+    EXPECT_EQ(e->settingsPage->Combo1->currentIndex(), -1);
 
     writeFile(QStringLiteral("Ombrixlist.lst"), QByteArray());
-    e->Command3_Click();
-    EXPECT_EQ(e->Combo1->count(), 0);
+    e->settingsPage->Command3_Click();
+    EXPECT_EQ(e->settingsPage->Combo1->count(), 0);
 }
 
 TEST_F(TyphoonChoiceTest, APickWritesTheNumberAndStopsTheMirror) {
     entrance* e = loadWith(QStringLiteral("16"));
     writeLines(QStringLiteral("Ombrixlist.lst"), {QStringLiteral("台風 12 号 発生"), QStringLiteral("台風　第 5号")});
-    e->ReloadTyphoonList();
+    e->settingsPage->ReloadTyphoonList();
     ASSERT_TRUE(e->Timer9.isActive());
     pick(e, 0);
     EXPECT_FALSE(e->Timer9.isActive());
-    EXPECT_EQ(e->Label61->text(), QStringLiteral("12"));
+    EXPECT_EQ(e->settingsPage->Label61->text(), QStringLiteral("12"));
     EXPECT_EQ(get(QStringLiteral("Typhoon"), QStringLiteral("Number")), QStringLiteral("12"));
     EXPECT_EQ(trayNumber.text(), QStringLiteral("12"));
     pick(e, 1);
@@ -123,7 +123,7 @@ TEST_F(TyphoonChoiceTest, TheRoadOfOneTyphoon) {
     e->Label1_Click(1);
     ASSERT_TRUE(e->Timer9.isActive());
 
-    Q_EMIT e->Command2->clicked();
+    Q_EMIT e->settingsPage->Command2->clicked();
     EXPECT_FALSE(e->Timer9.isActive()) << "starting the detection stops the mirror";
     QWidget* presaro = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -134,17 +134,17 @@ TEST_F(TyphoonChoiceTest, TheRoadOfOneTyphoon) {
     ASSERT_TRUE(QMetaObject::invokeMethod(presaro->findChild<QLabel*>(QStringLiteral("Command1")), "clicked"));
     EXPECT_TRUE(messages.records.isEmpty());
 
-    Q_EMIT e->Command3->clicked();
+    Q_EMIT e->settingsPage->Command3->clicked();
     QStringList items;
-    for (int i = 0; i < e->Combo1->count(); ++i)
-        items << e->Combo1->itemText(i);
+    for (int i = 0; i < e->settingsPage->Combo1->count(); ++i)
+        items << e->settingsPage->Combo1->itemText(i);
     EXPECT_EQ(items, (QStringList{QStringLiteral("台風 3 号"), QStringLiteral("台風 5 号 消滅"),
                                   QStringLiteral("台風 11 号 発生"), QStringLiteral("台風 12 号 発生"),
                                   QStringLiteral("台風 21 号"), QStringLiteral("台風 22 号")}));
     pick(e, 3);
     EXPECT_EQ(get(QStringLiteral("Typhoon"), QStringLiteral("Number")), QStringLiteral("12"));
 
-    Q_EMIT e->L2->clicked();
+    Q_EMIT e->settingsPage->L2->clicked();
     Typhoon* typhoon = Typhoon::loaded();
     ASSERT_TRUE(typhoon);
     typhoon->Timer2_Timer();

@@ -1,5 +1,5 @@
 // The entrance's settings page: four sub-pages whose controls write their key at once.
-#include "entrance.h"
+#include "settings_page.h"
 
 #include "entrance_logic.h"
 #include "entrance_widgets.h"
@@ -27,19 +27,11 @@
 
 namespace Ombrix {
 
+namespace keys = settings::keys;
 using common::placeTwips;
 using common::twipsToPixels;
 
 namespace {
-
-bool write(const char* section, const char* key, const QString& value) {
-    return WriteIniString(QString::fromLatin1(section), QString::fromLatin1(key), value, settings::typhoonIni()) ==
-           QLatin1String("1");
-}
-
-QString stored(const char* section, const char* key, int size = 256) {
-    return ReadIniString(QString::fromLatin1(section), QString::fromLatin1(key), size, settings::typhoonIni());
-}
 
 QString flag(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
@@ -84,7 +76,8 @@ const QColor kChooserHover(0, 0, 255);
 
 } // namespace
 
-void entrance::buildSettingsPage(QFrame* page) {
+SettingsPage::SettingsPage(Window window, QWidget* parent) : EntrancePage(parent), window_(std::move(window)) {
+    QWidget* page = this;
     Label48 = new QLabel(QStringLiteral("Get Picture!"), page);
     Label48->setTextFormat(Qt::PlainText);
     Label48->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: #1b3f8b;"));
@@ -123,14 +116,27 @@ void entrance::buildSettingsPage(QFrame* page) {
     buildTyphoonSubPage(Frame4[1]);
     buildEffectSubPage(Frame4[2]);
     buildSystemSubPage(Frame4[3]);
+
+    Timer2.setInterval(1000);
+    connect(&Timer2, &QTimer::timeout, this, &SettingsPage::Timer2_Timer);
+    Timer2.start();
 }
 
-void entrance::buildWallpaperSubPage(QFrame* sub) {
+void SettingsPage::stopTimers() {
+    for (QTimer* timer : {&Timer2, &Timer6, &Timer7, &Timer8, &Timer17})
+        timer->stop();
+}
+
+bool SettingsPage::startingUp() const {
+    return window_.startingUp && window_.startingUp();
+}
+
+void SettingsPage::buildWallpaperSubPage(QFrame* sub) {
     caption(QStringLiteral("更新間隔と表示する画像"), sub, 0, 0, 6000)
         ->setStyleSheet(QStringLiteral("font-weight: bold;"));
     Check6 = new QCheckBox(QStringLiteral("壁紙を変えない(&N)"), sub);
     placeTwips(Check6, 240, 360, 4000, 270);
-    connect(Check6, &QCheckBox::toggled, this, &entrance::Check6_Click);
+    connect(Check6, &QCheckBox::toggled, this, &SettingsPage::Check6_Click);
 
     Frame2 = new QFrame(sub);
     Frame2->setFrameShape(QFrame::StyledPanel);
@@ -158,10 +164,10 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
     Text9->setEnabled(false);
     Label84 = button(QStringLiteral("保存する"), sub, 5520, 1770, 720);
     Label29 = button(QStringLiteral("リセット"), sub, 6300, 1770, 720);
-    connect(Label84, &ActiveLabel::clicked, this, &entrance::Label84_Click);
-    connect(Label29, &ActiveLabel::clicked, this, &entrance::Label29_Click);
+    connect(Label84, &ActiveLabel::clicked, this, &SettingsPage::Label84_Click);
+    connect(Label29, &ActiveLabel::clicked, this, &SettingsPage::Label29_Click);
     Label40 = button(QStringLiteral("テスト 実際に表示される雲画像"), sub, 240, 2220, 4000);
-    connect(Label40, &ActiveLabel::clicked, this, &entrance::Label40_Click);
+    connect(Label40, &ActiveLabel::clicked, this, &SettingsPage::Label40_Click);
     Image32 = new QLabel(sub);
     Image32->setFrameShape(QFrame::Box);
     Image32->setScaledContents(true);
@@ -171,10 +177,10 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
     Check1->setToolTip(QStringLiteral(
         "IEのプロパティで全般タブの設定のページを表示するごとに確認するにチェックを入れる事を推奨します"));
     placeTwips(Check1, 240, 5460, 4000, 270);
-    connect(Check1, &QCheckBox::toggled, this, &entrance::Check1_Click);
+    connect(Check1, &QCheckBox::toggled, this, &SettingsPage::Check1_Click);
     Command4 = new QPushButton(QStringLiteral("集めた雲画像を消去する"), sub);
     placeTwips(Command4, 240, 5880, 3000, 375);
-    connect(Command4, &QPushButton::clicked, this, &entrance::Command4_Click);
+    connect(Command4, &QPushButton::clicked, this, &SettingsPage::Command4_Click);
 
     Label12 = new QLabel(sub);
     Label12->hide();
@@ -182,19 +188,19 @@ void entrance::buildWallpaperSubPage(QFrame* sub) {
     Label13->hide();
 }
 
-void entrance::buildTyphoonSubPage(QFrame* sub) {
+void SettingsPage::buildTyphoonSubPage(QFrame* sub) {
     caption(QStringLiteral("台風の選択"), sub, 240, 240, 3000);
     Combo1 = new QComboBox(sub);
     placeTwips(Combo1, 240, 540, 3600, 315);
     Combo1->addItem(QStringLiteral("台風16号"));
     Combo1->setCurrentIndex(-1);
-    connect(Combo1, &QComboBox::activated, this, &entrance::Combo1_Click);
+    connect(Combo1, &QComboBox::activated, this, &SettingsPage::Combo1_Click);
     Command3 = button(QStringLiteral("再読み込み"), sub, 4080, 570, 1200);
-    connect(Command3, &ActiveLabel::clicked, this, &entrance::Command3_Click);
+    connect(Command3, &ActiveLabel::clicked, this, &SettingsPage::Command3_Click);
     L2 = button(QStringLiteral("台風情報を見る"), sub, 240, 1080, 2400);
-    connect(L2, &ActiveLabel::clicked, this, &entrance::L2_Click);
+    connect(L2, &ActiveLabel::clicked, this, &SettingsPage::L2_Click);
     Command2 = button(QStringLiteral("台風の自動検出"), sub, 240, 1440, 2400);
-    connect(Command2, &ActiveLabel::clicked, this, [this] { LaunchPresaro([this] { Timer9.stop(); }); });
+    connect(Command2, &ActiveLabel::clicked, this, [this] { LaunchPresaro(window_.stopNumberMirror); });
     Label59 = button(QStringLiteral("これまでの台風"), sub, 240, 1800, 2400);
     Label59->hide();
     connect(Label59, &ActiveLabel::clicked, this, [] { LaunchAnnalor(); });
@@ -203,20 +209,20 @@ void entrance::buildTyphoonSubPage(QFrame* sub) {
 
     Check7 = new QCheckBox(QStringLiteral("台風情報をクリップボードに貼り付ける"), sub);
     placeTwips(Check7, 240, 2280, 5400, 270);
-    connect(Check7, &QCheckBox::toggled, this, &entrance::Check7_Click);
+    connect(Check7, &QCheckBox::toggled, this, &SettingsPage::Check7_Click);
 }
 
-void entrance::buildEffectSubPage(QFrame* sub) {
+void SettingsPage::buildEffectSubPage(QFrame* sub) {
     Label96 = button(QStringLiteral("デザイン変更"), sub, 240, 240, 2000);
     Label96->setToolTip(QStringLiteral("電光掲示板に表示されます"));
-    connect(Label96, &ActiveLabel::clicked, this, &entrance::Label96_Click);
+    connect(Label96, &ActiveLabel::clicked, this, &SettingsPage::Label96_Click);
     Check8 = new QCheckBox(QStringLiteral("テーマを有効にする"), sub);
     placeTwips(Check8, 240, 600, 4000, 270);
-    connect(Check8, &QCheckBox::toggled, this, &entrance::Check8_Click);
+    connect(Check8, &QCheckBox::toggled, this, &SettingsPage::Check8_Click);
 
     Check3 = new QCheckBox(QStringLiteral("半透明(&T)"), sub);
     placeTwips(Check3, 240, 1080, 3000, 270);
-    connect(Check3, &QCheckBox::toggled, this, &entrance::Check3_Click);
+    connect(Check3, &QCheckBox::toggled, this, &SettingsPage::Check3_Click);
     HScroll1 = new QScrollBar(Qt::Horizontal, sub);
     placeTwips(HScroll1, 240, 1440, 4200, 255);
     HScroll1->setRange(0, 255);
@@ -224,13 +230,13 @@ void entrance::buildEffectSubPage(QFrame* sub) {
     HScroll1->setPageStep(20);
     HScroll1->setValue(150);
     HScroll1->setEnabled(false);
-    connect(HScroll1, &QScrollBar::valueChanged, this, &entrance::HScroll1_Change);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &SettingsPage::HScroll1_Change);
     // A drag is one choice: a value that could not be stored is reported when it ends.
     connect(HScroll1, &QScrollBar::sliderReleased, this, [this] {
         if (!opacityUnsaved_)
             return;
         opacityUnsaved_ = false;
-        storeChoice("Setting", "T", QString::number(HScroll1->value()));
+        storeChoice(keys::T, QString::number(HScroll1->value()));
     });
 
     Option5 = new QRadioButton(QStringLiteral("効果なし"), sub);
@@ -245,20 +251,20 @@ void entrance::buildEffectSubPage(QFrame* sub) {
     common::onSelected(Option7, this, [this] { Option7_Click(); });
 }
 
-void entrance::buildSystemSubPage(QFrame* sub) {
+void SettingsPage::buildSystemSubPage(QFrame* sub) {
     caption(QStringLiteral("システムとその他の設定"), sub, 0, 0, 6000)
         ->setStyleSheet(QStringLiteral("font-weight: bold;"));
     Check4 = new QCheckBox(QStringLiteral("メモリに残して高速起動"), sub);
     placeTwips(Check4, 240, 360, 5000, 270);
-    connect(Check4, &QCheckBox::toggled, this, &entrance::Check4_Click);
+    connect(Check4, &QCheckBox::toggled, this, &SettingsPage::Check4_Click);
     caption(QStringLiteral("エントランスの起動時間を減らす事ができます その代わりメモリの使用領域は開放されません"),
             sub, 480, 660, 6400, 480);
     Check12 = new QCheckBox(QStringLiteral("Galewickに台風と関連の無いニュースも表示する"), sub);
     placeTwips(Check12, 240, 1260, 6400, 270);
-    connect(Check12, &QCheckBox::toggled, this, &entrance::Check12_Click);
+    connect(Check12, &QCheckBox::toggled, this, &SettingsPage::Check12_Click);
     Check13 = new QCheckBox(QStringLiteral("GalewickのBGMを変える"), sub);
     placeTwips(Check13, 240, 1620, 5000, 270);
-    connect(Check13, &QCheckBox::toggled, this, &entrance::Check13_Click);
+    connect(Check13, &QCheckBox::toggled, this, &SettingsPage::Check13_Click);
     caption(QStringLiteral("ディレクトリの音楽一覧"), sub, 240, 1980, 4000);
     File1 = new QListWidget(sub);
     placeTwips(File1, 240, 2280, 4200, 1800);
@@ -268,15 +274,15 @@ void entrance::buildSystemSubPage(QFrame* sub) {
     });
     Text1 = new QLineEdit(sub);
     placeTwips(Text1, 240, 4200, 5400, 315);
-    connect(Text1, &QLineEdit::textChanged, this, &entrance::Text1_Change);
-    connect(Text1, &QLineEdit::editingFinished, this, &entrance::Text1_EditEnd);
+    connect(Text1, &QLineEdit::textChanged, this, &SettingsPage::Text1_Change);
+    connect(Text1, &QLineEdit::editingFinished, this, &SettingsPage::Text1_EditEnd);
     Label106 = button(QStringLiteral("参照"), sub, 5760, 4230, 600);
-    connect(Label106, &ActiveLabel::clicked, this, &entrance::Label106_Click);
+    connect(Label106, &ActiveLabel::clicked, this, &SettingsPage::Label106_Click);
 }
 
 // ---- sub-pages ----
 
-void entrance::ChooseSubPage(int index) {
+void SettingsPage::ChooseSubPage(int index) {
     std::array<QLabel*, 4> english = {Label81, Label82, Label83, Label51};
     std::array<QTimer*, 4> slides = {&Timer6, &Timer7, &Timer8, &Timer17};
     for (int k = 0; k < 4; ++k)
@@ -291,7 +297,7 @@ void entrance::ChooseSubPage(int index) {
             english[size_t(k)]->hide();
 }
 
-void entrance::SlideTimer_Timer(int index) {
+void SettingsPage::SlideTimer_Timer(int index) {
     std::array<QLabel*, 4> english = {Label81, Label82, Label83, Label51};
     std::array<QTimer*, 4> slides = {&Timer6, &Timer7, &Timer8, &Timer17};
     int& top = englishTops_[size_t(index)];
@@ -303,11 +309,11 @@ void entrance::SlideTimer_Timer(int index) {
     english[size_t(index)]->move(english[size_t(index)]->x(), twipsToPixels(top));
 }
 
-int entrance::englishLabelTop(int index) const {
+int SettingsPage::englishLabelTop(int index) const {
     return englishTops_[size_t(index)];
 }
 
-void entrance::HighlightChooser(int index) {
+void SettingsPage::HighlightChooser(int index) {
     std::array<ActiveLabel*, 4> choosers = {Label72, Label77, Label80, Label53};
     for (int k = 0; k < 4; ++k) {
         const QColor colour = k == index ? kChooserHover : kChooserIdle;
@@ -315,42 +321,42 @@ void entrance::HighlightChooser(int index) {
     }
 }
 
-void entrance::Timer2_Timer() {
+void SettingsPage::Timer2_Timer() {
     Label84->setEnabled(!Text9->text().isEmpty());
 }
 
 // ---- sub-page 0: wallpaper ----
 
-void entrance::Check6_Click() {
-    if (!storeChoice("Update", "Get", flag(Check6->isChecked())))
-        showStoredCheck(Check6, "Update", "Get");
+void SettingsPage::Check6_Click() {
+    if (!storeChoice(keys::UpdateGet, flag(Check6->isChecked())))
+        showStoredCheck(Check6, keys::UpdateGet);
     for (QRadioButton* option : {Option1, Option2, Option3, Option4})
         option->setEnabled(!Check6->isChecked());
 }
 
-void entrance::Option1_Click() {
-    if (!storeChoice("Update", "Time", QStringLiteral("1")))
+void SettingsPage::Option1_Click() {
+    if (!storeChoice(keys::UpdateTime, QStringLiteral("1")))
         showStoredOptions();
 }
 
-void entrance::Option2_Click() {
-    if (!storeChoice("Update", "Time", QStringLiteral("3")))
+void SettingsPage::Option2_Click() {
+    if (!storeChoice(keys::UpdateTime, QStringLiteral("3")))
         showStoredOptions();
 }
 
-void entrance::Option3_Click() {
+void SettingsPage::Option3_Click() {
     Text9->setEnabled(false);
-    if (!storeChoice("image", "data", QStringLiteral("1")))
+    if (!storeChoice(keys::ImageData, QStringLiteral("1")))
         showStoredOptions();
 }
 
-void entrance::Option4_Click() {
+void SettingsPage::Option4_Click() {
     Text9->setEnabled(true);
-    if (!storeChoice("image", "data", QStringLiteral("2")))
+    if (!storeChoice(keys::ImageData, QStringLiteral("2")))
         showStoredOptions();
 }
 
-void entrance::Label84_Click() {
+void SettingsPage::Label84_Click() {
     const QString address = Text9->text();
     switch (CheckCloudAddress(address)) {
     case CloudAddressCheck::RefusedPng:
@@ -358,8 +364,8 @@ void entrance::Label84_Click() {
                              platform::MsgIcon::Information);
         break;
     case CloudAddressCheck::Save:
-        if (!storeChoice("image", "URL", address))
-            Text9->setText(stored("image", "URL"));
+        if (!storeChoice(keys::ImageURL, address))
+            Text9->setText(settings::read(keys::ImageURL));
         break;
     case CloudAddressCheck::Invalid:
         platform::messageBox(QStringLiteral("不正なURLです"), platform::MsgIcon::Warning);
@@ -367,14 +373,14 @@ void entrance::Label84_Click() {
     }
 }
 
-void entrance::Label29_Click() {
-    if (storeChoice("image", "URL", QString()))
+void SettingsPage::Label29_Click() {
+    if (storeChoice(keys::ImageURL, QString()))
         Text9->clear();
     else
-        Text9->setText(stored("image", "URL"));
+        Text9->setText(settings::read(keys::ImageURL));
 }
 
-void entrance::Label40_Click() {
+void SettingsPage::Label40_Click() {
     QString source;
     if (Option3->isChecked())
         source = common::sites::url(common::sites::Role::WeatherImage, QStringLiteral("cww/image/typh_a.jpg"));
@@ -387,118 +393,116 @@ void entrance::Label40_Click() {
     Image32->setPixmap(QPixmap::fromImage(common::LoadPictureUrl(source)));
 }
 
-void entrance::Check1_Click() {
-    if (!storeChoice("Picture", "Data", flag(Check1->isChecked())))
-        showStoredCheck(Check1, "Picture", "Data");
+void SettingsPage::Check1_Click() {
+    if (!storeChoice(keys::PictureData, flag(Check1->isChecked())))
+        showStoredCheck(Check1, keys::PictureData);
 }
 
-void entrance::Command4_Click() {
+void SettingsPage::Command4_Click() {
     QDir gms(platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\GMS"))));
     for (const QString& name : gms.entryList(QDir::Files | QDir::Hidden | QDir::System))
         gms.remove(name);
-    write("Picture", "Count", QStringLiteral("0"));
+    settings::write(keys::PictureCount, QStringLiteral("0"));
 }
 
 // ---- sub-page 1: typhoon information ----
 
-void entrance::Check7_Click() {
-    if (!storeChoice("Data", "Clip", flag(Check7->isChecked())))
-        showStoredCheck(Check7, "Data", "Clip");
+void SettingsPage::Check7_Click() {
+    if (!storeChoice(keys::Clip, flag(Check7->isChecked())))
+        showStoredCheck(Check7, keys::Clip);
 }
 
 // ---- sub-page 2: screen effect ----
 
-void entrance::Label96_Click() {
-    ShowSkin(this);
+void SettingsPage::Label96_Click() {
+    ShowSkin(window());
 }
 
-void entrance::Check8_Click() {
-    if (!storeChoice("Setting", "UseSkin", flag(Check8->isChecked()))) {
+void SettingsPage::Check8_Click() {
+    if (!storeChoice(keys::UseSkin, flag(Check8->isChecked()))) {
         // The start-up's own switch follows UseSkin as stored, so this is always the user's.
         const QSignalBlocker quiet(Check8);
-        Check8->setChecked(settings::isExactlyOne(stored("Setting", "UseSkin")));
+        Check8->setChecked(settings::isOn(keys::UseSkin));
         return;
     }
     if (!Check8->isChecked())
         return;
-    if (stored("Setting", "Skin").isEmpty()) {
+    if (settings::read(keys::Skin).isEmpty()) {
         // A path the program names itself serves this run even where the file cannot hold it
         // (a program folder outside CP932); the next load names it again.
         const QString defaultTheme = platform::inProgramFolder(QStringLiteral("\\Skin\\台風19号.tme"));
-        unstoredSkin_ = write("Setting", "Skin", defaultTheme) ? QString() : defaultTheme;
+        unstoredSkin_ = settings::write(keys::Skin, defaultTheme) ? QString() : defaultTheme;
     }
 }
 
-void entrance::Check3_Click() {
+void SettingsPage::Check3_Click() {
     if (Check3->isChecked()) {
-        applyOpacity(HScroll1->value());
-        // With the fade effect the next paint fades the window in again.
-        firstPaintDone = false;
+        window_.setOpacity(HScroll1->value());
+        window_.fadeInAgain();
         HScroll1->setEnabled(true);
-        update();
     } else {
-        applyOpacity(255);
+        window_.setOpacity(255);
         HScroll1->setEnabled(false);
     }
 }
 
-void entrance::HScroll1_Change() {
+void SettingsPage::HScroll1_Change() {
     if (Check3->isChecked())
-        applyOpacity(HScroll1->value());
+        window_.setOpacity(HScroll1->value());
     const QString value = QString::number(HScroll1->value());
     if (HScroll1->isSliderDown()) {
-        opacityUnsaved_ = !write("Setting", "T", value);
+        opacityUnsaved_ = !settings::write(keys::T, value);
         return;
     }
-    if (!storeChoice("Setting", "T", value)) {
+    if (!storeChoice(keys::T, value)) {
         const QSignalBlocker quiet(HScroll1);
-        HScroll1->setValue(SliderValueForSetting(stored("Setting", "T")));
+        HScroll1->setValue(SliderValueForSetting(settings::read(keys::T)));
         if (Check3->isChecked())
-            applyOpacity(HScroll1->value());
+            window_.setOpacity(HScroll1->value());
     }
 }
 
-void entrance::Option5_Click() {
-    if (!storeChoice("Setting", "Effect", QStringLiteral("0")))
+void SettingsPage::Option5_Click() {
+    if (!storeChoice(keys::Effect, QStringLiteral("0")))
         return showStoredOptions();
-    effectMode = 0;
+    window_.effectChosen(0);
 }
 
-void entrance::Option6_Click() {
-    if (!storeChoice("Setting", "Effect", QStringLiteral("1")))
+void SettingsPage::Option6_Click() {
+    if (!storeChoice(keys::Effect, QStringLiteral("1")))
         return showStoredOptions();
-    effectMode = 1;
+    window_.effectChosen(1);
 }
 
-void entrance::Option7_Click() {
-    if (!storeChoice("Setting", "Effect", QStringLiteral("2")))
+void SettingsPage::Option7_Click() {
+    if (!storeChoice(keys::Effect, QStringLiteral("2")))
         return showStoredOptions();
-    effectMode = 2;
+    window_.effectChosen(2);
 }
 
 // ---- sub-page 3: system ----
 
-void entrance::Check4_Click() {
-    if (!storeChoice("Setting", "Memory", flag(Check4->isChecked())))
-        showStoredCheck(Check4, "Setting", "Memory");
+void SettingsPage::Check4_Click() {
+    if (!storeChoice(keys::Memory, flag(Check4->isChecked())))
+        showStoredCheck(Check4, keys::Memory);
 }
 
-void entrance::Check12_Click() {
-    if (!storeChoice("Setting", "Filler", flag(Check12->isChecked())))
-        showStoredCheck(Check12, "Setting", "Filler");
+void SettingsPage::Check12_Click() {
+    if (!storeChoice(keys::Filler, flag(Check12->isChecked())))
+        showStoredCheck(Check12, keys::Filler);
 }
 
-void entrance::Check13_Click() {
-    if (!storeChoice("Setting", "FBGME", flag(Check13->isChecked()))) {
+void SettingsPage::Check13_Click() {
+    if (!storeChoice(keys::FBGME, flag(Check13->isChecked()))) {
         const QSignalBlocker quiet(Check13);
-        Check13->setChecked(settings::readsAsOne(stored("Setting", "FBGME")));
+        Check13->setChecked(settings::isOn(keys::FBGME));
     }
     const bool on = Check13->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{Label106, Text1, File1})
         w->setEnabled(on);
 }
 
-void entrance::setFile1Path(const QString& folder) {
+void SettingsPage::setFile1Path(const QString& folder) {
     file1Path_ = folder;
     const QSignalBlocker quiet(File1);
     File1->clear();
@@ -507,33 +511,33 @@ void entrance::setFile1Path(const QString& folder) {
     File1->addItems(QDir(folder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 
-void entrance::File1_Click() {
+void SettingsPage::File1_Click() {
     QListWidgetItem* item = File1->currentItem();
     if (!item)
         return;
     Text1->setText(platform::appendName(file1Path_, QStringLiteral("\\") + item->text()));
     musicPathUnsaved_ = false;
-    if (!storeChoice("Setting", "FBGM", Text1->text()))
+    if (!storeChoice(keys::FBGM, Text1->text()))
         showStoredMusicPath();
 }
 
-void entrance::Text1_Change() {
+void SettingsPage::Text1_Change() {
     // Every keystroke is written; a path that cannot be stored is reported once, when the edit
     // ends.
-    const bool written = write("Setting", "FBGM", Text1->text());
-    if (!loading_)
+    const bool written = settings::write(keys::FBGM, Text1->text());
+    if (!startingUp())
         musicPathUnsaved_ = !written;
 }
 
-void entrance::Text1_EditEnd() {
+void SettingsPage::Text1_EditEnd() {
     if (!musicPathUnsaved_)
         return;
     musicPathUnsaved_ = false;
-    if (!storeChoice("Setting", "FBGM", Text1->text()))
+    if (!storeChoice(keys::FBGM, Text1->text()))
         showStoredMusicPath();
 }
 
-void entrance::Label106_Click() {
+void SettingsPage::Label106_Click() {
     const std::optional<QString> chosen =
         platform::getOpenFileName(this, QStringLiteral("音楽ファイル (*.mp3;*.wav;*.mid)|*.mp3;*.wav;*.mid|"));
     // A cancelled dialog keeps the path and the key as they are.
@@ -541,41 +545,32 @@ void entrance::Label106_Click() {
         return;
     Text1->setText(*chosen);
     musicPathUnsaved_ = false;
-    if (!storeChoice("Setting", "FBGM", Text1->text()))
+    if (!storeChoice(keys::FBGM, Text1->text()))
         showStoredMusicPath();
-}
-
-// ---- main face ----
-
-void entrance::Check10_Click() {
-    if (!storeChoice("Setting", "Tr", flag(Check10->isChecked()))) {
-        const QSignalBlocker quiet(Check10);
-        Check10->setChecked(settings::isExactlyOne(stored("Setting", "Tr")));
-    }
 }
 
 // ---- settings that cannot be stored ----
 
-bool entrance::storeChoice(const char* section, const char* key, const QString& value) {
-    if (write(section, key, value))
+bool SettingsPage::storeChoice(const settings::Key& key, const QString& value) {
+    if (settings::write(key, value))
         return true;
-    if (loading_)
+    if (startingUp())
         return true; // the start-up's re-write: the control already shows what is stored
     platform::messageBox(QStringLiteral("設定を保存できませんでした"), platform::MsgIcon::Warning);
     return false;
 }
 
-void entrance::showStoredCheck(QCheckBox* box, const char* section, const char* key) {
+void SettingsPage::showStoredCheck(QCheckBox* box, const settings::Key& key) {
     {
         const QSignalBlocker quiet(box);
-        box->setChecked(settings::readsAsOne(stored(section, key)));
+        box->setChecked(settings::isOn(key));
     }
     if (box == Check6)
         for (QRadioButton* option : {Option1, Option2, Option3, Option4})
             option->setEnabled(!Check6->isChecked());
 }
 
-void entrance::showStoredOptions() {
+void SettingsPage::showStoredOptions() {
     // Each group shows its stored value, or nothing selected when none of its values is stored.
     auto show = [](std::initializer_list<std::pair<QRadioButton*, const char*>> group, const QString& value) {
         for (const auto& [option, text] : group) {
@@ -586,18 +581,18 @@ void entrance::showStoredOptions() {
         for (const auto& entry : group)
             entry.first->setAutoExclusive(true);
     };
-    show({{Option1, "1"}, {Option2, "3"}}, stored("Update", "Time"));
-    const QString data = stored("image", "data");
+    show({{Option1, "1"}, {Option2, "3"}}, settings::read(keys::UpdateTime));
+    const QString data = settings::read(keys::ImageData);
     show({{Option3, "1"}, {Option4, "2"}}, data);
     Text9->setEnabled(Option4->isChecked());
-    const long long effect = settings::asNumber(stored("Setting", "Effect"));
+    const long long effect = settings::asNumber(settings::read(keys::Effect));
     show({{Option5, "0"}, {Option6, "1"}, {Option7, "2"}}, QString::number(effect));
-    effectMode = int(effect);
+    window_.effectChosen(int(effect));
 }
 
-void entrance::showStoredMusicPath() {
+void SettingsPage::showStoredMusicPath() {
     const QSignalBlocker quiet(Text1);
-    Text1->setText(stored("Setting", "FBGM", 1000));
+    Text1->setText(settings::read(keys::FBGM, 1000));
 }
 
 } // namespace Ombrix

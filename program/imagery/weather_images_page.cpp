@@ -1,0 +1,14 @@
+#include "weather_images_page.h"
+
+#include "common/windows.h"
+#include "program/shell/entrance_widgets.h"
+
+namespace Ombrix {
+
+WeatherImagesPage::WeatherImagesPage(QWidget* parent) : EntrancePage(parent) {
+    Label38 = new ActiveLabel(QStringLiteral("エラー情報"), this);
+    Label38->setStyleSheet(QStringLiteral("color: grey;"));
+    common::placeTwips(Label38, 240, 2400, 1560, 240);
+}
+
+} // namespace Ombrix
