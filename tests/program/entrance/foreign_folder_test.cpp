@@ -2,6 +2,10 @@
 // path cannot be stored, and the entrance still opens with that theme's pictures.
 #include "entrance_fixture.h"
 
+#include "program/imagery/weather_images_page.h"
+#include "program/shell/links_page.h"
+#include "program/shell/settings_page.h"
+
 #include "platform/folders.h"
 
 #include <QCheckBox>
@@ -69,7 +73,7 @@ TEST_F(ForeignFolderTest, DefaultThemeServesTheRunUnstored) {
             ASSERT_FALSE(expected.isNull()) << p.name;
             EXPECT_EQ(asArgb(p.control->pixmap().toImage()), asArgb(expected)) << p.name;
         }
-        EXPECT_TRUE(e->Check8->isChecked());
+        EXPECT_TRUE(e->settingsPage->Check8->isChecked());
         EXPECT_EQ(e->Label21->text(), QStringLiteral("スクリプト不明"));
         // The program named the path itself, so the user is not told it was not kept.
         EXPECT_TRUE(messages.records.isEmpty());

@@ -2,6 +2,10 @@
 // which plug-in, program, window or page each starts, and what it says.
 #include "entrance_fixture.h"
 
+#include "program/imagery/weather_images_page.h"
+#include "program/shell/links_page.h"
+#include "program/shell/settings_page.h"
+
 #include "program/shell/entrance_widgets.h"
 #include "program/shell/fillpr.h"
 #include "program/shell/launchers.h"
@@ -12,6 +16,8 @@
 #include "platform/pluginhost.h"
 
 #include <QTest>
+
+#include <functional>
 
 using namespace Ombrix;
 using common::sites::Role;
@@ -62,7 +68,7 @@ enum class Folder { Bare, Brevanto, LowerCaseBrevanto, Music };
 
 struct ClickCase {
     const char* name;
-    ActiveLabel* entrance::*label;
+    std::function<ActiveLabel*(entrance&)> label;
     int tab;         // the tab that shows the label's page first; -1: the left bar is always there
     Folder folder;   // what lies in the program folder
     bool registered; // whether the plug-ins are registered
@@ -76,29 +82,79 @@ TEST_F(LeftBarTest, EachLabelStartsWhatItNames) {
         return QStringLiteral("page ") + common::sites::url(role, path);
     };
     const QList<ClickCase> cases = {
-        {"台風LED", &entrance::Label89, -1, Folder::Bare, true, {"plug-in Project1.LedClass"}},
-        {"台風LED, not registered: silent", &entrance::Label89, -1, Folder::Bare, false, {}},
-        {"ライブレーダ", &entrance::Label10, -1, Folder::Bare, true, {"window Live"}},
-        {"Brevanto", &entrance::Label94, -1, Folder::Brevanto, true, {"program Brevanto.exe"}},
-        {"Brevanto absent", &entrance::Label94, -1, Folder::Bare, true, {noBrevanto}},
-        {"Brevanto under another case", &entrance::Label94, -1, Folder::LowerCaseBrevanto, true, {noBrevanto}},
-        {"Galewick with its music", &entrance::Label16, -1, Folder::Music, true, {"plug-in Project1.flr"}},
-        {"Galewick with its music, not registered", &entrance::Label16, -1, Folder::Music, false, {notStarted}},
-        {"Galewick without its music prepares it first", &entrance::Label16, -1, Folder::Bare, true, {"dialog fillpr"}},
-        {"台風予想図支援", &entrance::Label30, -1, Folder::Bare, true, {"plug-in Project1.Pronta"}},
-        {"台風予想図支援, not registered", &entrance::Label30, -1, Folder::Bare, false, {notStarted}},
-        {"ライブカメラ", &entrance::Label32, -1, Folder::Bare, true, {"window LiveC"}},
+        {"台風LED", [](entrance& e) { return e.Label89; }, -1, Folder::Bare, true, {"plug-in Project1.LedClass"}},
+        {"台風LED, not registered: silent", [](entrance& e) { return e.Label89; }, -1, Folder::Bare, false, {}},
+        {"ライブレーダ", [](entrance& e) { return e.Label10; }, -1, Folder::Bare, true, {"window Live"}},
+        {"Brevanto", [](entrance& e) { return e.Label94; }, -1, Folder::Brevanto, true, {"program Brevanto.exe"}},
+        {"Brevanto absent", [](entrance& e) { return e.Label94; }, -1, Folder::Bare, true, {noBrevanto}},
+        {"Brevanto under another case",
+         [](entrance& e) { return e.Label94; },
+         -1,
+         Folder::LowerCaseBrevanto,
+         true,
+         {noBrevanto}},
+        {"Galewick with its music",
+         [](entrance& e) { return e.Label16; },
+         -1,
+         Folder::Music,
+         true,
+         {"plug-in Project1.flr"}},
+        {"Galewick with its music, not registered",
+         [](entrance& e) { return e.Label16; },
+         -1,
+         Folder::Music,
+         false,
+         {notStarted}},
+        {"Galewick without its music prepares it first",
+         [](entrance& e) { return e.Label16; },
+         -1,
+         Folder::Bare,
+         true,
+         {"dialog fillpr"}},
+        {"台風予想図支援", [](entrance& e) { return e.Label30; }, -1, Folder::Bare, true, {"plug-in Project1.Pronta"}},
+        {"台風予想図支援, not registered",
+         [](entrance& e) { return e.Label30; },
+         -1,
+         Folder::Bare,
+         false,
+         {notStarted}},
+        {"ライブカメラ", [](entrance& e) { return e.Label32; }, -1, Folder::Bare, true, {"window LiveC"}},
         {"天気情報",
-         &entrance::Label43,
+         [](entrance& e) { return e.Label43; },
          -1,
          Folder::Bare,
          true,
          {"message None 申し訳ございませんが、仕様調整中によりご利用になれません"}},
-        {"Modrake Analyzer", &entrance::Label47, -1, Folder::Bare, true, {"plug-in Project1.Modrake"}},
-        {"Modrake Analyzer, not registered: silent", &entrance::Label47, -1, Folder::Bare, false, {}},
-        {"米軍台風情報", &entrance::Label37, 6, Folder::Bare, true, {page(Role::Jtwc, "jtwc.html")}},
-        {"IMOC 台風情報", &entrance::Label34, 6, Folder::Bare, true, {page(Role::TyphoonInfo, "typ.htm")}},
-        {"エラー情報", &entrance::Label38, 3, Folder::Bare, true, {page(Role::ResearchInstitute, "pix/ea.vort.html")}},
+        {"Modrake Analyzer",
+         [](entrance& e) { return e.Label47; },
+         -1,
+         Folder::Bare,
+         true,
+         {"plug-in Project1.Modrake"}},
+        {"Modrake Analyzer, not registered: silent",
+         [](entrance& e) { return e.Label47; },
+         -1,
+         Folder::Bare,
+         false,
+         {}},
+        {"米軍台風情報",
+         [](entrance& e) { return e.linksPage->Label37; },
+         6,
+         Folder::Bare,
+         true,
+         {page(Role::Jtwc, "jtwc.html")}},
+        {"IMOC 台風情報",
+         [](entrance& e) { return e.linksPage->Label34; },
+         6,
+         Folder::Bare,
+         true,
+         {page(Role::TyphoonInfo, "typ.htm")}},
+        {"エラー情報",
+         [](entrance& e) { return e.weatherImagesPage->Label38; },
+         3,
+         Folder::Bare,
+         true,
+         {page(Role::ResearchInstitute, "pix/ea.vort.html")}},
     };
 
     entrance* e = load();
@@ -123,7 +179,7 @@ TEST_F(LeftBarTest, EachLabelStartsWhatItNames) {
             QTest::mouseClick(e->Label1.value(c.tab), Qt::LeftButton);
         clear();
 
-        ActiveLabel* label = e->*c.label;
+        ActiveLabel* label = c.label(*e);
         ASSERT_TRUE(label->isVisible());
         QTest::mouseClick(label, Qt::LeftButton);
 

@@ -2,6 +2,10 @@
 // them: interval, and whether each runs once the window is loaded.
 #include "entrance_fixture.h"
 
+#include "program/imagery/weather_images_page.h"
+#include "program/shell/links_page.h"
+#include "program/shell/settings_page.h"
+
 #include "program/shell/entrance_widgets.h"
 #include "program/typhoon/typhoon.h"
 
@@ -45,29 +49,29 @@ protected:
 TEST_F(TimersTest, EntranceTimersAfterItsLoad) {
     entrance* e = load();
     expectTimers({
-        {"Timer2 enables 保存する", &e->Timer2, 1000, true},
+        {"Timer2 enables 保存する", &e->settingsPage->Timer2, 1000, true},
         {"Timer9 the typhoon-number mirror", &e->Timer9, 2000, true},
         {"Timer10 dormant", &e->Timer10, 1000, false},
-        {"Timer6 slide of 画像取得", &e->Timer6, 10, false},
-        {"Timer7 slide of 台風情報", &e->Timer7, 10, false},
-        {"Timer8 slide of 画面効果", &e->Timer8, 10, false},
-        {"Timer17 slide of システム", &e->Timer17, 10, false},
+        {"Timer6 slide of 画像取得", &e->settingsPage->Timer6, 10, false},
+        {"Timer7 slide of 台風情報", &e->settingsPage->Timer7, 10, false},
+        {"Timer8 slide of 画面効果", &e->settingsPage->Timer8, 10, false},
+        {"Timer17 slide of システム", &e->settingsPage->Timer17, 10, false},
     });
 
     // A chooser starts its own slide and no other.
-    QTest::mouseClick(e->Label77, Qt::LeftButton);
+    QTest::mouseClick(e->settingsPage->Label77, Qt::LeftButton);
     expectTimers({
-        {"Timer6", &e->Timer6, 10, false},
-        {"Timer7", &e->Timer7, 10, true},
-        {"Timer8", &e->Timer8, 10, false},
-        {"Timer17", &e->Timer17, 10, false},
+        {"Timer6", &e->settingsPage->Timer6, 10, false},
+        {"Timer7", &e->settingsPage->Timer7, 10, true},
+        {"Timer8", &e->settingsPage->Timer8, 10, false},
+        {"Timer17", &e->settingsPage->Timer17, 10, false},
     });
 }
 
 TEST_F(TimersTest, TyphoonWindowTimersWhenItLoads) {
     entrance* e = load();
     e->Label1_Click(1);
-    QTest::mouseClick(e->L2, Qt::LeftButton); // "台風情報を見る"
+    QTest::mouseClick(e->settingsPage->L2, Qt::LeftButton); // "台風情報を見る"
     Typhoon* window = Typhoon::loaded();
     ASSERT_TRUE(window);
     expectTimers({
