@@ -53,7 +53,7 @@ ClickLabel* buttonLabel(QWidget* parent, const QString& text, const QString& nam
 }
 
 // A caption without control box, minimise or maximise button: under X11 Qt asks the window
-// manager for exactly that through the Motif hints.
+// manager for that through the Motif hints (move and resize as the only functions).
 constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 } // namespace

@@ -95,6 +95,11 @@ TEST_F(PresaroWindow, OpensWaitingWithTheCandidatesAndHiddenResults) {
     QWidget* window = startPresaro();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), u"台風自動検出"_s);
+    // A caption alone: Qt turns this into Motif hints that allow neither minimise, maximise nor close.
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint));
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowSystemMenuHint | Qt::FramelessWindowHint));
     EXPECT_EQ(labelText(window, "Label5"), u"待機"_s);
     EXPECT_EQ(items(window, "List2"), Presaro::typhoonCandidates());
     EXPECT_FALSE(window->findChild<QListWidget*>(u"List3"_s)->isVisible());
