@@ -68,6 +68,21 @@ void ClickLabel::paintEvent(QPaintEvent* event) {
         painter.drawGlyphRun(layoutOrigin_, it->run);
 }
 
+namespace {
+
+// Where a line may be cut and each part laid out alone without moving a pixel: between two
+// full-width characters or two digits, which fonts neither kern nor join.
+bool isSeam(QChar before, QChar after) {
+    const auto wide = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x3000 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xFF01 && u <= 0xFF60);
+    };
+    return (wide(before) && wide(after)) ||
+           (before.isDigit() && after.isDigit() && before.unicode() < 0x80 && after.unicode() < 0x80);
+}
+
+} // namespace
+
 void ClickLabel::layOutLine(const QString& shown, const QRect& area) {
     // As drawText shows them: a CR as a blank, tab stops every eight "x".
     QString laidOut = shown;
@@ -75,36 +90,55 @@ void ClickLabel::layOutLine(const QString& shown, const QRect& area) {
     QTextOption option;
     option.setTabStopDistance(qRound(QFontMetricsF(font()).horizontalAdvance(u'x') * 8));
     option.setWrapMode(QTextOption::NoWrap);
-    QTextLayout layout(laidOut, font());
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setPosition(QPointF(0, 0));
-    layout.endLayout();
 
-    // Runs of up to this many glyphs: short enough that a step draws little beyond the strip.
-    constexpr qsizetype kPieceGlyphs = 64;
+    // Laying out a long line whole takes seconds (collecting its glyphs grows faster than the
+    // line), so it is laid out in parts of a few hundred characters, cut only at seams. Tab
+    // stops count from the start of the line, so a line with tabs stays whole.
+    constexpr qsizetype kPartChars = 256;
+    const bool whole = laidOut.contains(u'\t');
     pieces_.clear();
     const QFontMetricsF metrics(font());
     overhang_ = metrics.height() + metrics.maxWidth();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype first = 0; first < glyphs.size(); first += kPieceGlyphs) {
-            const qsizetype count = std::min(kPieceGlyphs, glyphs.size() - first);
-            QGlyphRun piece = run;
-            piece.setGlyphIndexes(glyphs.mid(first, count));
-            piece.setPositions(positions.mid(first, count));
-            qreal left = positions[first].x();
-            qreal right = left;
-            for (qsizetype i = first; i < first + count; ++i) {
-                left = std::min(left, positions[i].x());
-                right = std::max(right, positions[i].x());
+    qreal offset = 0;
+    for (qsizetype from = 0; from < laidOut.size();) {
+        qsizetype to = laidOut.size();
+        if (!whole)
+            for (qsizetype cut = from + kPartChars; cut < laidOut.size(); ++cut)
+                if (isSeam(laidOut[cut - 1], laidOut[cut])) {
+                    to = cut;
+                    break;
+                }
+        QTextLayout layout(laidOut.mid(from, to - from), font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        // Runs of up to 64 glyphs, so that a step draws little beyond the strip.
+        constexpr qsizetype kPieceGlyphs = 64;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p.rx() += offset;
+            for (qsizetype first = 0; first < glyphs.size(); first += kPieceGlyphs) {
+                const qsizetype count = std::min(kPieceGlyphs, glyphs.size() - first);
+                QGlyphRun piece = run;
+                piece.setGlyphIndexes(glyphs.mid(first, count));
+                piece.setPositions(positions.mid(first, count));
+                qreal left = positions[first].x();
+                qreal right = left;
+                for (qsizetype i = first; i < first + count; ++i) {
+                    left = std::min(left, positions[i].x());
+                    right = std::max(right, positions[i].x());
+                }
+                pieces_.push_back({left, right, piece});
             }
-            pieces_.push_back({left, right, piece});
         }
+        if (line.isValid())
+            offset += line.horizontalAdvance();
+        from = to;
     }
     // Right-to-left text gives runs out of order; keep them sorted by where they start.
     std::stable_sort(pieces_.begin(), pieces_.end(), [](const Piece& a, const Piece& b) { return a.left < b.left; });
