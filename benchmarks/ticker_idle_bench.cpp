@@ -1,9 +1,14 @@
 // Idle CPU of Ombrix with the new-style ticker scrolling, beside a bare QLabel moved by a 25 ms
 // timer, in the same run, each on a real X server (Xvfb) of its own:
 //
-//   OmbrixWithTicker     Ombrix.exe in a fresh copy of the program folder, Ticklume registered
-//                        with ombrix-register and [BBS] Show "1", so the tray window opens the
-//                        board; its first fetch reads a typhoon page from the sample sites.
+//   OmbrixWithTicker     Ombrix.exe in a program folder staged from the built programs and the
+//                        greeting sounds alone (nothing a staged run left behind), Ticklume
+//                        registered with ombrix-register and [BBS] Show "1", so the tray window
+//                        opens the board; its first fetch reads a typhoon page from the sample
+//                        sites.
+//   OmbrixWithTicker/OneMegabytePage
+//                        the same with that page grown to 1 MB, so the board scrolls a line of
+//                        hundreds of thousands of characters: its CPU must match the short line's.
 //   OmbrixTrayOnly       the same with [BBS] Show "0": what Ombrix costs without the board.
 //   BareQLabel/StartText this program itself: a 545 x 54 window with one QLabel that a 25 ms
 //                        QTimer moves 2 pixels to the left, in the ticker's font and colour,
@@ -183,15 +188,15 @@ private:
 // The sample sites' HTTP server (tests/sites/server.py) on a free loopback port.
 class SampleSite {
 public:
-    explicit SampleSite(const QString& workFolder) : log_(workFolder + QStringLiteral("/http.log")) {
+    SampleSite(const QString& workFolder, const QString& root) : log_(workFolder + QStringLiteral("/http.log")) {
         const QString sites = kSitesFolder;
         const QString portFile = workFolder + QStringLiteral("/http.port");
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(QProcess::nullDevice());
         process_.start(QStringLiteral("/usr/bin/python3"),
-                       {sites + QStringLiteral("/server.py"), QStringLiteral("--root"), sites + QStringLiteral("/www"),
-                        QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"), portFile,
-                        QStringLiteral("--log"), log_, QStringLiteral("--exit-with-parent")});
+                       {sites + QStringLiteral("/server.py"), QStringLiteral("--root"), root, QStringLiteral("--port"),
+                        QStringLiteral("0"), QStringLiteral("--port-file"), portFile, QStringLiteral("--log"), log_,
+                        QStringLiteral("--exit-with-parent")});
         if (!process_.waitForStarted(5000))
             return;
         for (int waited = 0; waited < 10000 && port_ == 0; waited += 50) {
@@ -270,7 +275,54 @@ bool copyTree(const QString& from, const QString& to) {
     return true;
 }
 
-void runOmbrix(benchmark::State& state, bool showBoard) {
+bool isElf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7f"
+                                                                        "ELF",
+                                                                        4);
+}
+
+// A program folder of the built programs and libraries and the sounds the build puts beside
+// them, and nothing else: no settings, lists or pictures that a staged run left in the build's
+// folder.
+bool stageProgramFolder(const QString& built, const QString& folder) {
+    if (!QDir().mkpath(folder))
+        return false;
+    const QStringList programs = QDir(built).entryList(QDir::Files);
+    for (const QString& name : programs) {
+        const QString source = built + QLatin1Char('/') + name;
+        if (!isElf(source))
+            continue;
+        if (!QFile::copy(source, folder + QLatin1Char('/') + name))
+            return false;
+        QFile::setPermissions(folder + QLatin1Char('/') + name, QFile::permissions(source));
+    }
+    const QString sounds = QStringLiteral(OMBRIX_SOURCE_DIR "/assets/sounds");
+    for (const QString& name : QDir(sounds).entryList({QStringLiteral("*.mp3")}, QDir::Files))
+        if (!QFile::copy(sounds + QLatin1Char('/') + name, folder + QLatin1Char('/') + name))
+            return false;
+    return true;
+}
+
+// The sample sites' pages, with the typhoon page grown to at least `pageBytes` by repeating
+// its body when asked.
+bool stageSite(const QString& root, qint64 pageBytes) {
+    if (!copyTree(kSitesFolder + QStringLiteral("/www"), root))
+        return false;
+    if (pageBytes == 0)
+        return true;
+    QFile page(root + QStringLiteral("/typhoon/typ/typ_") + kTyphoonNumber + QStringLiteral(".htm"));
+    if (!page.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray sample = page.readAll();
+    page.close();
+    QByteArray grown = sample;
+    while (grown.size() < pageBytes)
+        grown += sample;
+    return page.open(QIODevice::WriteOnly | QIODevice::Truncate) && page.write(grown) == grown.size();
+}
+
+void runOmbrix(benchmark::State& state, bool showBoard, qint64 pageBytes = 0) {
     const QString ombrix = ombrixPath();
     const QString registerTool = binFolder() + QStringLiteral("/ombrix-register");
     if (!QFileInfo(ombrix).isExecutable() || !QFileInfo(registerTool).isExecutable()) {
@@ -280,11 +332,16 @@ void runOmbrix(benchmark::State& state, bool showBoard) {
     for (auto _ : state) {
         QTemporaryDir work;
         const QString folder = work.filePath(QStringLiteral("program"));
-        if (!work.isValid() || !copyTree(QFileInfo(ombrix).absolutePath(), folder)) {
-            state.SkipWithError("cannot copy the program folder");
+        if (!work.isValid() || !stageProgramFolder(QFileInfo(ombrix).absolutePath(), folder)) {
+            state.SkipWithError("cannot stage the program folder");
             return;
         }
-        SampleSite site(work.path());
+        const QString siteRoot = work.filePath(QStringLiteral("www"));
+        if (!stageSite(siteRoot, pageBytes)) {
+            state.SkipWithError("cannot stage the sample site");
+            return;
+        }
+        SampleSite site(work.path(), siteRoot);
         if (site.port() == 0) {
             state.SkipWithError("the sample site did not start");
             return;
@@ -356,6 +413,10 @@ void OmbrixWithTicker(benchmark::State& state) {
     runOmbrix(state, true);
 }
 
+void OmbrixWithTicker_OneMegabytePage(benchmark::State& state) {
+    runOmbrix(state, true, 1 << 20);
+}
+
 void OmbrixTrayOnly(benchmark::State& state) {
     runOmbrix(state, false);
 }
@@ -400,6 +461,11 @@ void BareQLabel_SameLine(benchmark::State& state) {
 }
 
 BENCHMARK(OmbrixWithTicker)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(OmbrixWithTicker_OneMegabytePage)
+    ->Name("OmbrixWithTicker/OneMegabytePage")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(OmbrixTrayOnly)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BareQLabel_StartText)->Name("BareQLabel/StartText")->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BareQLabel_SameLine)->Name("BareQLabel/SameLine")->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

@@ -25,9 +25,7 @@ QLocale numberLocale() {
 } // namespace
 
 BoardStyle decideStyle(const QString& stored) {
-    bool ok = false;
-    const double value = numberLocale().toDouble(stored.trimmed(), &ok);
-    return ok && value == 1.0 ? BoardStyle::Classic : BoardStyle::New;
+    return settings::readsAsOne(stored) ? BoardStyle::Classic : BoardStyle::New;
 }
 
 QString styleFile() {
@@ -38,9 +36,8 @@ QString readStoredStyle() {
     return ReadIniString(QStringLiteral("BBS"), QStringLiteral("Style"), 256, styleFile());
 }
 
-void writeStoredStyle(const QString& value) {
-    // A refused write is not reported: the next start uses whatever the file holds.
-    WriteIniString(QStringLiteral("BBS"), QStringLiteral("Style"), value, styleFile());
+bool writeStoredStyle(const QString& value) {
+    return WriteIniString(QStringLiteral("BBS"), QStringLiteral("Style"), value, styleFile()) == u"1";
 }
 
 QString connectionFlagAfter(quint32 flags, const QString& current) {
@@ -138,7 +135,7 @@ QString themePicturePath(const QString& themeFile, const QString& pictureName) {
 
 QString themeBackgroundPath() {
     const QString ini = settings::typhoonIni();
-    if (ReadIniString(QStringLiteral("Setting"), QStringLiteral("UseSkin"), 256, ini) != QStringLiteral("1"))
+    if (!settings::isExactlyOne(ReadIniString(QStringLiteral("Setting"), QStringLiteral("UseSkin"), 256, ini)))
         return {};
     const QString theme = ReadIniString(QStringLiteral("Setting"), QStringLiteral("Skin"), 256, ini);
     const QString picture =

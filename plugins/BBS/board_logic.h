@@ -19,12 +19,16 @@ namespace BBS {
 
 enum class BoardStyle { New, Classic };
 
-// A text whose numeric value is 1 ("1", "01", "1.0") means the classic board; every other
+// A text that reads as the number 1 ("1", "01", "1.0") means the classic board; every other
 // text, a missing one and one that is no number, the new-style ticker.
 BoardStyle decideStyle(const QString& stored);
 QString styleFile();
 QString readStoredStyle();
-void writeStoredStyle(const QString& value);
+// False when the settings store refused the write.
+bool writeStoredStyle(const QString& value);
+
+// "設定を保存できませんでした": a user's choice could not be stored.
+inline constexpr char16_t kNotSavedMessage[] = u"設定を保存できませんでした";
 
 // ---- Connection flag (Label5) ----
 

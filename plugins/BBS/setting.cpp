@@ -2,6 +2,7 @@
 
 #include "board_logic.h"
 #include "common/windows.h"
+#include "platform/messagebox.h"
 #include "ui_parts.h"
 
 #include <QRadioButton>
@@ -101,8 +102,11 @@ void Setting::Option2_Click() {
 }
 
 void Setting::Label96_Click() {
-    writeStoredStyle(Label3->text());
+    const bool stored = writeStoredStyle(Label3->text());
     close();
+    if (!stored)
+        platform::messageBox(QString::fromUtf16(kNotSavedMessage), platform::MsgIcon::Warning,
+                             QStringLiteral("電光掲示板"));
 }
 
 void Setting::Label2_Click() {

@@ -242,7 +242,10 @@ void Ticklume::Label9_Click() {
 
 void Ticklume::unloadAndRememberClosed() {
     close();
-    WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QStringLiteral("0"), settings::typhoonIni());
+    // Closing is the user's choice not to start the board again; a refused write loses it.
+    if (WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QStringLiteral("0"), settings::typhoonIni()) !=
+        u"1")
+        platform::messageBox(QString::fromUtf16(kNotSavedMessage), platform::MsgIcon::Warning, kBoardTitle);
 }
 
 void Ticklume::Label2_Click() {

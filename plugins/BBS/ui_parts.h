@@ -5,8 +5,9 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QGlyphRun>
 #include <QPixmap>
-#include <QStaticText>
+#include <vector>
 
 namespace BBS {
 
@@ -33,14 +34,23 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void layOutLine(const QString& shown, const QRect& area);
+
     int raise_ = 0;
-    // The laid-out text and what it was laid out for.
-    QStaticText staticText_;
+    // The one-line text laid out once, cut into short glyph runs in left-to-right order with
+    // the horizontal extent each covers, and what it was laid out for.
+    struct Piece {
+        qreal left;
+        qreal right;
+        QGlyphRun run;
+    };
+    std::vector<Piece> pieces_;
+    qreal overhang_ = 0;
     QString shownText_;
-    QFont staticFont_;
-    QRect staticArea_;
-    Qt::Alignment staticAlignment_;
-    QPointF staticOrigin_;
+    QFont layoutFont_;
+    QRect layoutArea_;
+    Qt::Alignment layoutAlignment_;
+    QPointF layoutOrigin_;
 };
 
 // A colour written as the original's &H00BBGGRR&.

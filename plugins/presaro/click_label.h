@@ -1,7 +1,10 @@
 #pragma once
-// A label that acts as a button: clicked when the left button is pressed and released on it.
+// A label that acts as a button, and a list that tells a user's pick of a line from the
+// program's own changes of its current row.
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 
 namespace Presaro {
@@ -30,6 +33,28 @@ protected:
 
 private:
     bool pressed_ = false;
+};
+
+// Picked by a click on a line, or by a key that moves the selection to another line. The
+// current row that Qt sets when the list only gains focus, or that filling it moves, is no pick.
+class PickList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit PickList(QWidget* parent = nullptr) : QListWidget(parent) {
+        connect(this, &QListWidget::itemClicked, this, [this] { Q_EMIT picked(); });
+    }
+
+Q_SIGNALS:
+    void picked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int before = currentRow();
+        QListWidget::keyPressEvent(event);
+        const QListWidgetItem* item = currentItem();
+        if (currentRow() != before && item && item->isSelected())
+            Q_EMIT picked();
+    }
 };
 
 } // namespace Presaro

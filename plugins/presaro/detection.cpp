@@ -24,13 +24,14 @@ QString removeAll(QString text, std::initializer_list<QString> pieces) {
     return text;
 }
 
-void runStage(const DetectionStage& stage, const std::function<void(const QString&)>& showStatus) {
-    if (stage.pauseBeforeStatus)
-        platform::pause(stage.pauseMs);
+void runStage(const DetectionStage& stage, const std::function<void(const QString&)>& showStatus,
+              const std::function<void(int)>& pause) {
+    if (stage.pauseBeforeStatus && stage.pauseMs > 0)
+        pause(stage.pauseMs);
     if (!stage.status.isNull())
         showStatus(stage.status);
-    if (!stage.pauseBeforeStatus)
-        platform::pause(stage.pauseMs);
+    if (!stage.pauseBeforeStatus && stage.pauseMs > 0)
+        pause(stage.pauseMs);
 }
 
 } // namespace
@@ -112,8 +113,9 @@ DetectionVariant presaroVariant(const QString& folder) {
     v.beforeListPage = {QStringLiteral("台風の発生情報を調べています"), 2000, false};
     v.afterListPage = {QStringLiteral("解析しています・・・"), 2000, false};
     v.beforeTyphoonPages = {QStringLiteral("状況を確認・・・"), 0, false};
-    v.afterTyphoonPages = {QStringLiteral("完了"), 0, false};
-    v.afterWriting = {};
+    v.afterTyphoonPages = {};
+    // "完了" only once the list is on disk.
+    v.afterWriting = {QStringLiteral("完了"), 0, false};
     v.messageTitle = QStringLiteral("台風自動検出");
     v.folder = folder;
     v.settingsFileName = QStringLiteral("\\Typhoon.ini");
@@ -125,36 +127,53 @@ QString fallbackMessage() {
         "台風を検出する事ができませんでした\r\nサーバーに接続できないかファイアウォールの可能性があります");
 }
 
-DetectionRun runDetection(const DetectionVariant& variant, common::Inet& inet,
-                          const std::function<void(const QString&)>& showStatus) {
-    DetectionRun run;
-    runStage(variant.beforeListPage, showStatus);
-    run.listPage = inet.OpenURL(typhoonListUrl());
-    runStage(variant.afterListPage, showStatus);
+QString listNotSavedMessage() {
+    return QStringLiteral("台風リストを保存できませんでした");
+}
 
-    runStage(variant.beforeTyphoonPages, showStatus);
+QString numberNotSavedMessage() {
+    return QStringLiteral("設定を保存できませんでした");
+}
+
+DetectionRun runDetection(const DetectionVariant& variant, common::Inet& inet,
+                          const std::function<void(const QString&)>& showStatus,
+                          const std::function<void(int milliseconds)>& pause) {
+    DetectionRun run;
+    runStage(variant.beforeListPage, showStatus, pause);
+    run.listPage = inet.OpenURL(typhoonListUrl());
+    runStage(variant.afterListPage, showStatus, pause);
+
+    runStage(variant.beforeTyphoonPages, showStatus, pause);
     run.detection = detect(run.listPage, [&inet](const QString& number) {
         const QString url = typhoonPageUrl(number);
         return url.isEmpty() ? QString() : inet.OpenURL(url);
     });
-    runStage(variant.afterTyphoonPages, showStatus);
+    runStage(variant.afterTyphoonPages, showStatus, pause);
 
-    if (run.detection.fallback()) {
-        platform::messageBox(fallbackMessage(), platform::MsgIcon::Information, variant.messageTitle);
+    // The list is written before the fallback message, so that the message never stands over
+    // a status that the write then proves wrong.
+    run.listWritten = writeTyphoonList(variant.folder, run.detection.listFileLines());
+    if (!run.listWritten) {
+        showStatus(listNotSavedMessage());
+        platform::messageBox(listNotSavedMessage(), platform::MsgIcon::Warning, variant.messageTitle);
     }
-    writeTyphoonList(variant.folder, run.detection.listFileLines());
     if (run.detection.fallback()) {
         WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("1"),
                        platform::appendName(variant.folder, variant.settingsFileName));
     }
-    runStage(variant.afterWriting, showStatus);
+    if (run.listWritten)
+        runStage(variant.afterWriting, showStatus, pause);
+    if (run.detection.fallback())
+        platform::messageBox(fallbackMessage(), platform::MsgIcon::Information, variant.messageTitle);
     return run;
 }
 
-QString saveChosenTyphoon(const QString& line, const QString& settingsFile) {
-    const QString number = numberOfListLine(line);
-    WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), number, settingsFile);
-    return number;
+ChosenTyphoon saveChosenTyphoon(const QString& line, const QString& settingsFile) {
+    ChosenTyphoon chosen;
+    chosen.number = numberOfListLine(line);
+    chosen.stored =
+        WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), chosen.number, settingsFile) == u"1";
+    return chosen;
 }
 
 } // namespace Presaro

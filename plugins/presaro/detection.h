@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "common/sites.h"
+#include "platform/clock.h"
 
 namespace common {
 class Inet;
@@ -76,7 +77,7 @@ struct DetectionVariant {
     DetectionStage afterListPage;
     DetectionStage beforeTyphoonPages;
     DetectionStage afterTyphoonPages;
-    DetectionStage afterWriting;
+    DetectionStage afterWriting; // only when the list file was written
     QString messageTitle;
     QString folder;           // where "Ombrixlist.lst" and the settings file are
     QString settingsFileName; // "\Typhoon.ini"
@@ -87,18 +88,31 @@ DetectionVariant presaroVariant(const QString& folder);
 
 // "台風を検出する事ができませんでした" CR LF "サーバーに接続できないかファイアウォールの可能性があります"
 QString fallbackMessage();
+// "台風リストを保存できませんでした": the list file could not be written.
+QString listNotSavedMessage();
+// "設定を保存できませんでした": the picked number could not be stored.
+QString numberNotSavedMessage();
 
 struct DetectionRun {
     QString listPage;
     Detection detection;
+    bool listWritten = false;
 };
 
 // One whole run, blocking: the list page, the typhoon pages, the list file, and on a fallback
-// the message and the typhoon number "1". showStatus receives each status text.
+// the typhoon number "1" and the message. showStatus receives each status text. When the list
+// file cannot be written the run says so (warning) and the stage after writing does not run,
+// so its status never claims the run is done. Every pause goes through `pause` (the pacing
+// object's, unless a caller records them).
 DetectionRun runDetection(const DetectionVariant& variant, common::Inet& inet,
-                          const std::function<void(const QString&)>& showStatus);
+                          const std::function<void(const QString&)>& showStatus,
+                          const std::function<void(int milliseconds)>& pause = platform::pause);
 
-// Writes the number of a picked line as the typhoon number; returns the number written.
-QString saveChosenTyphoon(const QString& line, const QString& settingsFile);
+struct ChosenTyphoon {
+    QString number;
+    bool stored = false; // false when the settings store refused the write
+};
+// Writes the number of a picked line as the typhoon number.
+ChosenTyphoon saveChosenTyphoon(const QString& line, const QString& settingsFile);
 
 } // namespace Presaro

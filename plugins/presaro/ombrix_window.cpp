@@ -12,6 +12,7 @@
 #include "common/windows.h"
 #include "detection.h"
 #include "platform/folders.h"
+#include "platform/messagebox.h"
 
 namespace Presaro {
 namespace {
@@ -51,9 +52,13 @@ ClickLabel* buttonLabel(QWidget* parent, const QString& text, const QString& nam
     return label;
 }
 
+// A caption without control box, minimise or maximise button: under X11 Qt asks the window
+// manager for that through the Motif hints (move and resize as the only functions).
+constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
 } // namespace
 
-Ombrix::Ombrix(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+Ombrix::Ombrix(QWidget* parent) : QWidget(parent, kWindowFlags) {
     setObjectName(QStringLiteral("Ombrix"));
     setWindowTitle(QStringLiteral("台風自動検出"));
     setAutoFillBackground(true);
@@ -94,7 +99,7 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindow
     Label4 = plainLabel(this, QStringLiteral("電光掲示板に表示する台風をお選びください"), QStringLiteral("Label4"));
     common::placeTwips(Label4, 2640, 2760, 5400, 255);
 
-    List3 = new QListWidget(this);
+    List3 = new PickList(this);
     List3->setObjectName(QStringLiteral("List3"));
     List3->setFrameShape(QFrame::NoFrame);
     common::placeTwips(List3, 2655, 3075, 5370, 1140);
@@ -108,7 +113,8 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindow
     }
 
     // Working controls: the candidates lie outside the visible area; the hits, the page text and
-    // the chosen number are never shown.
+    // the chosen number are never shown. None takes the focus, or a Tab would lead the user
+    // into a list nobody can see.
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
     common::placeTwips(List2, 8400, 120, 1800, 1200);
@@ -118,6 +124,8 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindow
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->hide();
+    for (QWidget* unseen : {static_cast<QWidget*>(List2), static_cast<QWidget*>(List1), static_cast<QWidget*>(Text1)})
+        unseen->setFocusPolicy(Qt::NoFocus);
     Label6 = plainLabel(this, QString(), QStringLiteral("Label6"));
     Label6->hide();
 
@@ -130,11 +138,7 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindow
 
     connect(Command1, &ClickLabel::clicked, this, &Ombrix::Command1_Click);
     connect(Label8, &ClickLabel::clicked, this, &Ombrix::Label8_Click);
-    connect(List3, &QListWidget::itemClicked, this, &Ombrix::List3_Click);
-    connect(List3, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && !filling_)
-            List3_Click();
-    });
+    connect(List3, &PickList::picked, this, &Ombrix::List3_Click);
 }
 
 Ombrix::~Ombrix() = default;
@@ -172,10 +176,8 @@ void Ombrix::Command1_Click() {
     Command1->setEnabled(false);
     Command1->repaint();
 
-    filling_ = true;
     List1->clear();
     List3->clear();
-    filling_ = false;
 
     const DetectionRun run =
         runDetection(presaroVariant(platform::programFolder()), *Inet1, [this](const QString& s) { showStatus(s); });
@@ -183,10 +185,8 @@ void Ombrix::Command1_Click() {
         return;
 
     Text1->setPlainText(run.listPage);
-    filling_ = true;
     List1->addItems(run.detection.hits);
     List3->addItems(run.detection.lines);
-    filling_ = false;
     if (!run.detection.fallback()) {
         Label3->show();
         Label4->show();
@@ -199,7 +199,10 @@ void Ombrix::List3_Click() {
     QListWidgetItem* item = List3->currentItem();
     if (!item)
         return;
-    Label6->setText(saveChosenTyphoon(item->text(), settings::typhoonIni()));
+    const ChosenTyphoon chosen = saveChosenTyphoon(item->text(), settings::typhoonIni());
+    Label6->setText(chosen.number);
+    if (!chosen.stored)
+        platform::messageBox(numberNotSavedMessage(), platform::MsgIcon::Warning, windowTitle());
 }
 
 void Ombrix::Label8_Click() {

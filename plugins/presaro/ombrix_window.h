@@ -15,6 +15,7 @@ class Inet;
 namespace Presaro {
 
 class ClickLabel;
+class PickList;
 
 class Ombrix : public QWidget {
     Q_OBJECT
@@ -45,10 +46,9 @@ private:
     QLabel* Label6;
     QListWidget* List1;
     QListWidget* List2;
-    QListWidget* List3;
+    PickList* List3;
     QPlainTextEdit* Text1;
     common::Inet* Inet1;
-    bool filling_ = false;
 };
 
 } // namespace Presaro

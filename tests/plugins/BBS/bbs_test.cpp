@@ -10,6 +10,8 @@
 #include "ticklume.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QRadioButton>
 
@@ -88,6 +90,42 @@ TEST_F(BBSTest, StyleWindowWritesWhatItShows) {
     EXPECT_EQ(BBS::showSetting(), setting); // one style window
     setting->Label96_Click();
     EXPECT_EQ(ReadIniString("BBS", "Style", 256, styleFile()), "0");
+}
+
+// A style the store refuses is reported once, and the window still closes.
+TEST_F(BBSTest, StyleThatCannotBeStoredSaysSo) {
+    ASSERT_TRUE(QDir().mkpath(styleFile()));
+    BBS::Setting* setting = BBS::showSetting();
+    setting->Option2->setChecked(true);
+    setting->Label96_Click();
+    EXPECT_FALSE(setting->isVisible());
+    ASSERT_EQ(messages.records.size(), 1);
+    EXPECT_EQ(messages.records[0].text, u"設定を保存できませんでした");
+    EXPECT_EQ(messages.records[0].icon, platform::MsgIcon::Warning);
+}
+
+// Every timer of both boards as the opened windows hold it: interval and whether it runs.
+TEST_F(BBSTest, TimersOfBothBoards) {
+    struct Case {
+        const char* name;
+        int interval;
+        bool running;
+    };
+    BBS::Ticklume* ticker = BBS::showTicklume();
+    const std::pair<QTimer*, Case> tickerTimers[] = {
+        {ticker->Timer1, {"Timer1", 25, true}},    {ticker->Timer2, {"Timer2", 60000, true}},
+        {ticker->Timer3, {"Timer3", 1000, true}},  {ticker->Timer4, {"Timer4", 500, true}},
+        {ticker->Timer5, {"Timer5", 5000, true}},  {ticker->Timer6, {"Timer6", 10, true}},
+        {ticker->Timer7, {"Timer7", 1000, false}},
+    };
+    for (const auto& [timer, c] : tickerTimers) {
+        SCOPED_TRACE(std::string("Ticklume ") + c.name);
+        EXPECT_EQ(timer->interval(), c.interval);
+        EXPECT_EQ(timer->isActive(), c.running);
+    }
+    BBS::Form1* classic = BBS::showClassicBoard();
+    EXPECT_EQ(classic->Timer1->interval(), 10);
+    EXPECT_TRUE(classic->Timer1->isActive());
 }
 
 TEST_F(BBSTest, BoardsOpenTheStyleWindow) {

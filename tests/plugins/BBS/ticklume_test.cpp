@@ -240,6 +240,27 @@ TEST_F(TicklumeTest, ClosingWritesShowZeroAndGivesTheTitleBack) {
     }
 }
 
+// Closing is a user's choice: when Typhoon.ini refuses it, the board says so once. The
+// position memory's refused writes say nothing.
+TEST_F(TicklumeTest, ClosingThatCannotBeStoredSaysSoOnce) {
+    for (bool byCross : {false, true}) {
+        SCOPED_TRACE(byCross ? "×" : "閉じる");
+        ASSERT_TRUE(QFile::remove(settings::typhoonIni()) || !QFile::exists(settings::typhoonIni()));
+        ASSERT_TRUE(QDir().mkpath(settings::typhoonIni()));
+        messages.records.clear();
+        auto board = load();
+        board->move(board->pos() + QPoint(5, 5));
+        board->Timer6_Timer();
+        board->Timer6_Timer();
+        EXPECT_TRUE(messages.records.isEmpty());
+        byCross ? board->Label8_Click() : board->Label2_Click();
+        ASSERT_EQ(messages.records.size(), 1);
+        EXPECT_EQ(messages.records[0].text, u"設定を保存できませんでした");
+        EXPECT_EQ(messages.records[0].icon, platform::MsgIcon::Warning);
+        ASSERT_TRUE(QDir(settings::typhoonIni()).removeRecursively());
+    }
+}
+
 TEST_F(TicklumeTest, TitleTickerFollowsCaptionedWindowsAndStopLeavesTheText) {
     desktop.windows[7] = {QStringLiteral("メモ帳"), true};
     desktop.windows[8] = {QStringLiteral("ボード"), false};

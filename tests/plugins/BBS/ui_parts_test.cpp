@@ -84,3 +84,46 @@ TEST(ClickLabelText, DrawnWhereAQLabelDrawsIt) {
         EXPECT_TRUE(drawn == expected) << "differs from a QLabel's drawing (raise " << raise << ")";
     }
 }
+
+// A long bulletin is drawn piece by piece, only where the strip shows it: every part the strip
+// shows must still match a QLabel's drawing, at the seams between pieces too.
+TEST(ClickLabelText, LongLineMatchesAQLabelWhereverTheStripShowsIt) {
+    // Laid out in parts when it can be cut, whole when tab stops tie it together.
+    for (const QString& gap : {QString(), QStringLiteral("\t")}) {
+        SCOPED_TRACE(gap.isEmpty() ? "in parts" : "whole, with tabs");
+        QString line;
+        for (int i = 0; line.size() < 6000; ++i)
+            line += QStringLiteral("台風%1号N,25度10分E,131度40分中心気圧950hPa").arg(i) + gap +
+                    QStringLiteral("最大風速45m/s（ＡＶ）AV ");
+        // A child, as on the board: a window would be kept within the screen.
+        QWidget strip;
+        BBS::ClickLabel& label = *new BBS::ClickLabel(&strip, line);
+        BBS::makeAutoSizeLabel(&label, BBS::boardFont(20.25), BBS::vbColor(0x00FF00));
+        const int raise = label.QLabel::sizeHint().height() - label.sizeHint().height();
+        ASSERT_GT(label.width(), 50000);
+
+        QLabel reference(line);
+        reference.setTextFormat(Qt::PlainText);
+        reference.setFont(label.font());
+        reference.setPalette(label.palette());
+        reference.resize(label.width(), label.height() + raise);
+
+        // Strips of the ticker's width stepping across many seams, the middle and the very end.
+        const int shown = 545;
+        QList<int> lefts;
+        for (int left = 0; left < 6000; left += 97)
+            lefts << left;
+        lefts << label.width() / 2 + 3 << label.width() - shown;
+        for (int left : lefts) {
+            SCOPED_TRACE(left);
+            QImage drawn(shown, label.height(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(QColor(10, 20, 30));
+            label.render(&drawn, QPoint(), QRegion(left, 0, shown, label.height()), QWidget::DrawChildren);
+            QImage expected(shown, label.height(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(QColor(10, 20, 30));
+            reference.render(&expected, QPoint(), QRegion(left, raise, shown, label.height()), QWidget::DrawChildren);
+            EXPECT_GT(inkRows(expected), 0);
+            ASSERT_TRUE(drawn == expected) << "differs from a QLabel's drawing";
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // Presaro end to end: the built Presaro.dll registered into a temporary registry, created by
 // ProgID through the plug-in host, its window driven against the sample sites.
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -94,6 +95,11 @@ TEST_F(PresaroWindow, OpensWaitingWithTheCandidatesAndHiddenResults) {
     QWidget* window = startPresaro();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), u"台風自動検出"_s);
+    // A caption alone: Qt turns this into Motif hints that allow neither minimise, maximise nor close.
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint));
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowSystemMenuHint | Qt::FramelessWindowHint));
     EXPECT_EQ(labelText(window, "Label5"), u"待機"_s);
     EXPECT_EQ(items(window, "List2"), Presaro::typhoonCandidates());
     EXPECT_FALSE(window->findChild<QListWidget*>(u"List3"_s)->isVisible());
@@ -139,6 +145,83 @@ TEST_F(PresaroWindow, PickingALineWritesItsNumber) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
         EXPECT_EQ(number(), expected);
         EXPECT_EQ(labelText(window, "Label6"), expected);
+    }
+}
+
+// Only a user's pick writes the number: the first Tab after a run lands in the result list
+// (never in the unseen candidates) and picks nothing; a key that moves the selection picks.
+TEST_F(PresaroWindow, KeyboardWritesOnlyWhenTheUserMovesTheSelection) {
+    QWidget* window = startPresaro();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(WriteIniString(u"Typhoon"_s, u"Number"_s, u"16"_s, folder.file(u"\\Typhoon.ini"_s)), u"1"_s);
+    click(window, "Command1");
+    auto* list = window->findChild<QListWidget*>(u"List3"_s);
+    for (const char* unseen : {"List1", "List2", "Text1"})
+        EXPECT_EQ(window->findChild<QWidget*>(QString::fromLatin1(unseen))->focusPolicy(), Qt::NoFocus) << unseen;
+
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(number(), u"16"_s) << "a Tab is no pick";
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(number(), u"16"_s);
+    if (QApplication::focusWidget() != list)
+        list->setFocus(Qt::TabFocusReason);
+
+    const QList<std::pair<Qt::Key, QString>> moves = {
+        {Qt::Key_Down, u"5"_s}, {Qt::Key_Down, u"11"_s}, {Qt::Key_End, u"22"_s}, {Qt::Key_Home, u"3"_s}};
+    for (const auto& [key, expected] : moves) {
+        QTest::keyClick(list, key);
+        EXPECT_EQ(number(), expected);
+        EXPECT_EQ(labelText(window, "Label6"), expected);
+    }
+    // At the top already: no move, no write.
+    ASSERT_EQ(WriteIniString(u"Typhoon"_s, u"Number"_s, u"16"_s, folder.file(u"\\Typhoon.ini"_s)), u"1"_s);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(number(), u"16"_s);
+    EXPECT_TRUE(messages.records.isEmpty());
+}
+
+// A pick that cannot be stored says so once per pick, by mouse or by key.
+TEST_F(PresaroWindow, APickThatCannotBeStoredSaysSoOnce) {
+    QWidget* window = startPresaro();
+    ASSERT_TRUE(window);
+    click(window, "Command1");
+    // A folder where the settings file should be: every write of it is refused.
+    ASSERT_TRUE(QDir().mkpath(folder.file(u"\\Typhoon.ini"_s)));
+    auto* list = window->findChild<QListWidget*>(u"List3"_s);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(2)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(2)).center());
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(messages.records.size(), 3);
+    for (const auto& record : messages.records) {
+        EXPECT_EQ(record.text, u"設定を保存できませんでした"_s);
+        EXPECT_EQ(record.icon, platform::MsgIcon::Warning);
+    }
+}
+
+// A list file that cannot be written is reported, and the run does not end in "完了".
+TEST_F(PresaroWindow, AListThatCannotBeWrittenIsReported) {
+    // A folder in the way of the list file.
+    ASSERT_TRUE(QDir().mkpath(folder.file(u"\\Ombrixlist.lst"_s)));
+    for (const QString& base : {sites->httpAddress() + u"typhoon/"_s, sites->httpAddress() + u"typhoon/quiet/"_s}) {
+        SCOPED_TRACE(base.toStdString());
+        pointTyphoonSiteAt(base);
+        messages.records.clear();
+        QWidget* window = startPresaro();
+        ASSERT_TRUE(window);
+
+        click(window, "Command1");
+
+        ASSERT_FALSE(messages.records.isEmpty());
+        EXPECT_EQ(messages.records[0].text, u"台風リストを保存できませんでした"_s);
+        EXPECT_EQ(messages.records[0].icon, platform::MsgIcon::Warning);
+        EXPECT_NE(labelText(window, "Label5"), u"完了"_s);
+        EXPECT_TRUE(window->findChild<QLabel*>(u"Command1"_s)->isEnabled());
+        click(window, "Label8");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -193,6 +276,38 @@ TEST_F(PresaroWindow, MainShowsOneWindowAndClosingMakesAFreshOne) {
     EXPECT_EQ(labelText(fresh, "Label5"), u"待機"_s);
 }
 
+// The plug-in's run: its four status texts and its two 2000 ms pauses, in the order the user
+// sees them; without a list file on disk it never reaches "完了".
+TEST(PresaroDetectionRun, StatusTextsAndPauses) {
+    testing_support::TempProgramFolder folder;
+    testing_support::SampleSites sites(folder.path());
+    ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
+    platform::ScopedMessageRecorder messages;
+    QTemporaryDir blocked;
+    ASSERT_TRUE(QDir().mkpath(blocked.filePath(u"Ombrixlist.lst"_s)));
+
+    struct Case {
+        const char* what;
+        QString folder;
+        QStringList events;
+    };
+    const QStringList head = {u"status 台風の発生情報を調べています"_s, u"pause 2000"_s,
+                              u"status 解析しています・・・"_s, u"pause 2000"_s, u"status 状況を確認・・・"_s};
+    const QList<Case> cases = {
+        {"written", folder.path(), head + QStringList{u"status 完了"_s}},
+        {"not written", blocked.path(), head + QStringList{u"status 台風リストを保存できませんでした"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList events;
+        common::Inet inet;
+        Presaro::runDetection(
+            Presaro::presaroVariant(c.folder), inet, [&](const QString& s) { events << u"status "_s + s; },
+            [&](int ms) { events << u"pause "_s + QString::number(ms); });
+        EXPECT_EQ(events, c.events);
+    }
+}
+
 TEST(PresaroDetectionRun, InstallerTextsAndFolder) {
     testing_support::TempProgramFolder folder;
     testing_support::SampleSites sites(folder.path());
@@ -217,7 +332,7 @@ TEST(PresaroDetectionRun, InstallerTextsAndFolder) {
     EXPECT_EQ(readBytes(install.filePath(u"Ombrixlist.lst"_s)), cp932Lines(kSampleResult));
     EXPECT_FALSE(QFile::exists(folder.file(u"\\Ombrixlist.lst"_s)));
 
-    EXPECT_EQ(Presaro::saveChosenTyphoon(u"台風　第 5号"_s, install.filePath(u"typhoon.ini"_s)), u"5"_s);
+    EXPECT_EQ(Presaro::saveChosenTyphoon(u"台風　第 5号"_s, install.filePath(u"typhoon.ini"_s)).number, u"5"_s);
     EXPECT_EQ(ReadIniString(u"Typhoon"_s, u"Number"_s, 256, install.filePath(u"typhoon.ini"_s)), u"5"_s);
 }
 
