@@ -16,20 +16,23 @@ using testing_support::TempProgramFolder;
 
 TEST(BoardStyle, DecisionTable) {
     const std::vector<std::pair<QString, BoardStyle>> cases = {
-        {"1", BoardStyle::Classic},  {"01", BoardStyle::Classic}, {"1.0", BoardStyle::Classic},
-        {" 1", BoardStyle::Classic}, {"0", BoardStyle::New},      {"2", BoardStyle::New},
-        {"", BoardStyle::New},       {"abc", BoardStyle::New},    {"1.5", BoardStyle::New},
-        {"-1", BoardStyle::New},     {"+1", BoardStyle::Classic},
+        {"1", BoardStyle::Classic},
+        {"01", BoardStyle::Classic},
+        {"1.0", BoardStyle::Classic},
+        {" 1", BoardStyle::Classic},
+        {"0", BoardStyle::New},
+        {"2", BoardStyle::New},
+        {"", BoardStyle::New},
+        {"abc", BoardStyle::New},
+        {"1.5", BoardStyle::New},
+        {"-1", BoardStyle::New},
+        {"+1", BoardStyle::Classic},
+        // Text that only begins with a 1 is no 1.
+        {"1x", BoardStyle::New},
+        {"1,0", BoardStyle::New},
     };
     for (const auto& [stored, style] : cases)
         EXPECT_EQ(decideStyle(stored), style) << '"' << stored.toStdString() << '"';
-}
-
-// Text that only begins with a 1 is no 1. Runs once settings::readsAsOne, the rule the style
-// shares with every flag read as a number, rejects trailing text.
-TEST(BoardStyle, DISABLED_TextThatOnlyBeginsWithOneMeansTheNewStyle) {
-    for (const QString& stored : {QStringLiteral("1x"), QStringLiteral("1,0")})
-        EXPECT_EQ(decideStyle(stored), BoardStyle::New) << '"' << stored.toStdString() << '"';
 }
 
 TEST(BoardStyle, MissingFileMeansNewStyleAndWriteCreatesIt) {
