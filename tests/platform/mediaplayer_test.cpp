@@ -1,6 +1,8 @@
 // The real player reports an end for every open, whatever the file and the machine.
 #include "platform/mediaplayer.h"
+#include "platform/testing/mediaplayer.h"
 
+#include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QCoreApplication>
@@ -46,12 +48,13 @@ TEST(QtMediaPlayer, EveryOpenEndsOnceAfterOpenReturns) {
 }
 
 TEST(MediaPlayerFactory, TestsCanInstallTheirOwnPlayer) {
-    platform::setMediaPlayerFactory(
-        [](QObject* parent) { return std::make_unique<platform::FakeMediaPlayer>(parent); });
+    {
+        testing_support::ScopedInstall<platform::MediaPlayerFactory> fake(
+            [](QObject* parent) { return std::make_unique<platform::FakeMediaPlayer>(parent); });
+        auto player = platform::createMediaPlayer();
+        EXPECT_NE(dynamic_cast<platform::FakeMediaPlayer*>(player.get()), nullptr);
+    }
     auto player = platform::createMediaPlayer();
-    EXPECT_NE(dynamic_cast<platform::FakeMediaPlayer*>(player.get()), nullptr);
-    platform::setMediaPlayerFactory({});
-    player = platform::createMediaPlayer();
     EXPECT_NE(dynamic_cast<platform::QtMediaPlayer*>(player.get()), nullptr);
 }
 
