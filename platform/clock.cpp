@@ -58,20 +58,6 @@ void setClock(Clock* c) {
     installedClock.store(c);
 }
 
-ManualClock::ManualClock(QDateTime start) : now_(std::move(start)) {}
-
-QDateTime ManualClock::now() const {
-    return now_;
-}
-
-void ManualClock::set(const QDateTime& t) {
-    now_ = t;
-}
-
-void ManualClock::advance(qint64 milliseconds) {
-    now_ = now_.addMSecs(milliseconds);
-}
-
 void pause(int milliseconds) {
     const double ms = milliseconds * pacing().load();
     if (ms > 0)

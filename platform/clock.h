@@ -18,18 +18,6 @@ public:
 Clock& clock();
 void setClock(Clock* clock);
 
-// A clock that moves only when told to.
-class ManualClock : public Clock {
-public:
-    explicit ManualClock(QDateTime start = QDateTime(QDate(2003, 8, 1), QTime(12, 0, 0)));
-    QDateTime now() const override;
-    void set(const QDateTime& t);
-    void advance(qint64 milliseconds);
-
-private:
-    QDateTime now_;
-};
-
 // Blocks the calling thread for ms × factor milliseconds, as the original's Sleep did.
 void pause(int milliseconds);
 void setPacingFactor(double factor);

@@ -25,16 +25,4 @@ bool InternetGetConnectedState(quint32* flags, quint32 reserved = 0);
 // nullptr restores the real probe.
 void setProbe(ConnectivityProbe* probe);
 
-// A probe whose answer a test sets; it counts the questions.
-class FixedProbe : public ConnectivityProbe {
-public:
-    explicit FixedProbe(quint32 value = INTERNET_CONNECTION_LAN) : value(value) {}
-    quint32 flags() override {
-        ++calls;
-        return value;
-    }
-    quint32 value;
-    int calls = 0;
-};
-
 } // namespace platform::connectivity

@@ -73,18 +73,4 @@ QString toQtFilter(const QString& filter) {
     return pairs.join(QStringLiteral(";;"));
 }
 
-std::optional<QString> ScriptedFileDialog::choose(QWidget*, const FileDialogRequest& request) {
-    requests << request;
-    if (answers.isEmpty())
-        return std::nullopt;
-    return answers.takeFirst();
-}
-
-ScopedFileDialog::ScopedFileDialog() {
-    setFileDialog(this);
-}
-ScopedFileDialog::~ScopedFileDialog() {
-    setFileDialog(nullptr);
-}
-
 } // namespace platform

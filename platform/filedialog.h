@@ -38,20 +38,4 @@ void setFileDialog(FileDialog* dialog);
 // "Music (*.mp3 *.wav)". Pairs are joined with ";;" as QFileDialog expects.
 QString toQtFilter(const QString& filter);
 
-// Answers each request with the next queued answer (nullopt = cancelled); an empty queue
-// answers "cancelled". Every request is recorded.
-class ScriptedFileDialog : public FileDialog {
-public:
-    std::optional<QString> choose(QWidget* parent, const FileDialogRequest& request) override;
-    QList<std::optional<QString>> answers;
-    QList<FileDialogRequest> requests;
-};
-
-// Installs a ScriptedFileDialog for the lifetime of the object.
-class ScopedFileDialog : public ScriptedFileDialog {
-public:
-    ScopedFileDialog();
-    ~ScopedFileDialog() override;
-};
-
 } // namespace platform

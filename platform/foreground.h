@@ -8,7 +8,6 @@
 // connection), except a window's own title as read, which goes back whole.
 // Tests install a FakeDesktop.
 
-#include <QMap>
 #include <QString>
 #include <memory>
 
@@ -44,26 +43,5 @@ void setDesktop(Desktop* desktop);
 // An X11 desktop on its own connection to `display` (e.g. ":99"), for checks on a private X
 // server; nullptr when it cannot connect or X11 support is not built in.
 std::unique_ptr<Desktop> connectX11Desktop(const QString& display);
-
-// Windows kept in a table; a test makes one of them the front window.
-class FakeDesktop : public Desktop {
-public:
-    struct Window {
-        QString title;
-        bool caption = true;
-    };
-    WindowHandle foregroundWindow() override { return front; }
-    bool hasCaption(WindowHandle window) override { return windows.contains(window) && windows[window].caption; }
-    QString windowText(WindowHandle window) override { return windows.value(window).title; }
-    bool setWindowText(WindowHandle window, const QString& text) override {
-        if (!windows.contains(window))
-            return false;
-        windows[window].title = text;
-        return true;
-    }
-
-    QMap<WindowHandle, Window> windows;
-    WindowHandle front = 0;
-};
 
 } // namespace platform::foreground

@@ -33,23 +33,4 @@ bool startProcess(const QString& program, const QStringList& arguments = {}, con
 void setUrlOpener(UrlOpener* opener);
 void setProcessLauncher(ProcessLauncher* launcher);
 
-class RecordingUrlOpener : public UrlOpener {
-public:
-    bool open(const QString& url) override;
-    QStringList urls;
-    bool result = true;
-};
-
-class RecordingProcessLauncher : public ProcessLauncher {
-public:
-    struct Start {
-        QString program;
-        QStringList arguments;
-        QString workingFolder;
-    };
-    bool start(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
-    QList<Start> starts;
-    bool result = true;
-};
-
 } // namespace platform

@@ -133,19 +133,6 @@ void setMessageBoxSink(MessageBoxSink* sink) {
     installedSink.store(sink);
 }
 
-MsgResult RecordingMessageBox::show(const MessageRecord& message) {
-    records.append(message);
-    return answer;
-}
-
-ScopedMessageRecorder::ScopedMessageRecorder() {
-    setMessageBoxSink(this);
-}
-
-ScopedMessageRecorder::~ScopedMessageRecorder() {
-    setMessageBoxSink(nullptr);
-}
-
 QString iconName(MsgIcon icon) {
     switch (icon) {
     case MsgIcon::None:

@@ -34,20 +34,6 @@ MsgResult messageBox(const QString& text, MsgIcon icon = MsgIcon::None, const QS
 // nullptr restores the real sink.
 void setMessageBoxSink(MessageBoxSink* sink);
 
-class RecordingMessageBox : public MessageBoxSink {
-public:
-    MsgResult show(const MessageRecord& message) override;
-    QList<MessageRecord> records;
-    MsgResult answer = MsgResult::Ok;
-};
-
-// Installs a RecordingMessageBox for the lifetime of the object.
-class ScopedMessageRecorder : public RecordingMessageBox {
-public:
-    ScopedMessageRecorder();
-    ~ScopedMessageRecorder() override;
-};
-
 QString iconName(MsgIcon icon);
 
 } // namespace platform

@@ -76,31 +76,4 @@ private:
     ActivationPairing pairing_;
 };
 
-class FakeTrayIcon : public TrayIcon {
-    Q_OBJECT
-public:
-    using TrayIcon::TrayIcon;
-    void setIcon(const QIcon& i) override { icon = i; }
-    void setToolTip(const QString& t) override { tip = t; }
-    void show() override {
-        visible = true;
-        ++shows;
-    }
-    void hide() override {
-        visible = false;
-        ++hides;
-    }
-    bool isVisible() const override { return visible; }
-    QString toolTip() const override { return tip; }
-
-    void doubleClick() { Q_EMIT doubleClicked(); }
-    void rightPress(const QPoint& at = QPoint(100, 100)) { Q_EMIT rightPressed(at); }
-
-    QIcon icon;
-    QString tip;
-    bool visible = false;
-    int shows = 0;
-    int hides = 0;
-};
-
 } // namespace platform

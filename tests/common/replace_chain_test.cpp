@@ -1,5 +1,7 @@
 #include "common/replace_chain.h"
 
+#include "tests/support/case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,6 +18,11 @@ struct ChainCase {
     QString expected;
     QString n = QString();
 };
+
+// What gtest shows for a case in listings and failures, in place of its bytes.
+void PrintTo(const ChainCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplaceChainTest : public ::testing::TestWithParam<ChainCase> {};
 
@@ -43,12 +50,6 @@ const ChainCase kCases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplaceChainTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ChainCase>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceChainTest, ::testing::ValuesIn(kCases), testing_support::NameField());
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "common/windows.h"
 
+#include "tests/support/x_server.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
@@ -364,22 +365,14 @@ TEST_F(X11TopMost, AHiddenWindowIsMappedWithTheStateAndKeepsItWhenShownAgain) {
 TEST(X11TopMostUnderXvfb, RunsTheX11ChecksOnAPrivateServer) {
     if (qEnvironmentVariableIsSet(kChildMarker))
         GTEST_SKIP() << "already the child";
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
-
-    QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-    ASSERT_TRUE(server.waitForStarted());
-    QByteArray display;
-    while (!display.contains('\n') && server.waitForReadyRead(30000))
-        display += server.readAllStandardOutput();
-    display = display.trimmed();
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb named no display";
+    testing_support::PrivateXServer server(QStringLiteral("800x600x24"));
+    if (server.missing())
+        GTEST_SKIP() << server.error().toStdString();
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", ":" + QString::fromLatin1(display));
+    environment.insert("DISPLAY", server.display());
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert(kChildMarker, "1");
     child.setProcessEnvironment(environment);
@@ -389,9 +382,6 @@ TEST(X11TopMostUnderXvfb, RunsTheX11ChecksOnAPrivateServer) {
     if (!finished)
         child.kill(), child.waitForFinished();
     const QByteArray output = child.readAll();
-    server.terminate();
-    if (!server.waitForFinished(10000))
-        server.kill(), server.waitForFinished();
 
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -1,5 +1,7 @@
 // The connection flags: what a probe answers is what InternetGetConnectedState reports.
 #include "platform/connectivity.h"
+#include "platform/testing/connectivity.h"
+#include "tests/support/installed.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +20,7 @@ TEST(Connectivity, FlagsAndResultFollowTheProbe) {
         {INTERNET_CONNECTION_LAN | INTERNET_CONNECTION_OFFLINE, false},
         {0, false},
     };
-    FixedProbe probe;
-    setProbe(&probe);
+    testing_support::Installed<FixedProbe> probe;
     for (const Case& c : cases) {
         probe.value = c.flags;
         quint32 flags = 0xFFFF;
@@ -27,7 +28,6 @@ TEST(Connectivity, FlagsAndResultFollowTheProbe) {
         EXPECT_EQ(flags, c.flags);
     }
     EXPECT_EQ(probe.calls, int(std::size(cases)));
-    setProbe(nullptr);
 }
 
 TEST(Connectivity, RealProbeAnswersOnlineOrOffline) {

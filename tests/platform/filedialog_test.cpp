@@ -1,4 +1,6 @@
 #include "platform/filedialog.h"
+#include "platform/testing/filedialog.h"
+#include "tests/support/installed.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ TEST(FileDialogFilter, WindowsStyleFiltersBecomeQtFilters) {
 }
 
 TEST(FileDialogDouble, AnswersInOrderThenCancelsAndRecordsRequests) {
-    platform::ScopedFileDialog dialog;
+    testing_support::Installed<platform::ScriptedFileDialog> dialog;
     dialog.answers << QStringLiteral("/tmp/a.tsc") << std::nullopt;
 
     EXPECT_EQ(platform::getOpenFileName(nullptr, QStringLiteral("A|*.a|"), QStringLiteral("/tmp")),

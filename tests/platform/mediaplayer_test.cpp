@@ -2,7 +2,9 @@
 // where no server answers, and one end for every open, whatever the file and the machine.
 #include "platform/mediaplayer.h"
 #include "platform/mp3decoder.h"
+#include "platform/testing/mediaplayer.h"
 
+#include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QCoreApplication>
@@ -195,12 +197,13 @@ TEST(PulseMediaPlayer, EndsOnceWhereNoServerAnswers) {
 }
 
 TEST(MediaPlayerFactory, TestsCanInstallTheirOwnPlayer) {
-    platform::setMediaPlayerFactory(
-        [](QObject* parent) { return std::make_unique<platform::FakeMediaPlayer>(parent); });
+    {
+        testing_support::ScopedInstall<platform::MediaPlayerFactory> fake(
+            [](QObject* parent) { return std::make_unique<platform::FakeMediaPlayer>(parent); });
+        auto player = platform::createMediaPlayer();
+        EXPECT_NE(dynamic_cast<platform::FakeMediaPlayer*>(player.get()), nullptr);
+    }
     auto player = platform::createMediaPlayer();
-    EXPECT_NE(dynamic_cast<platform::FakeMediaPlayer*>(player.get()), nullptr);
-    platform::setMediaPlayerFactory({});
-    player = platform::createMediaPlayer();
     EXPECT_NE(dynamic_cast<platform::PulseMediaPlayer*>(player.get()), nullptr);
 }
 

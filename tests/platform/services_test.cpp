@@ -1,10 +1,10 @@
 // Clock and pacing, message boxes and launchers: the doubles tests use, and the checks the
 // real implementations make before they hand anything to the desktop.
-#include "platform/clock.h"
-#include "platform/launcher.h"
-#include "platform/messagebox.h"
+#include "platform/testing/clock.h"
+#include "platform/testing/launcher.h"
+#include "platform/testing/messagebox.h"
 
-#include "tests/support/scoped_clock.h"
+#include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QAbstractButton>
@@ -23,7 +23,7 @@ namespace {
 TEST(Clock, ManualClockMovesOnlyWhenTold) {
     const QDateTime start(QDate(2003, 8, 1), QTime(23, 59, 59));
     {
-        testing_support::ScopedManualClock clock(start);
+        testing_support::Installed<platform::ManualClock> clock(start);
         EXPECT_EQ(platform::clock().now(), start);
         clock.advance(1000);
         EXPECT_EQ(platform::clock().now(), QDateTime(QDate(2003, 8, 2), QTime(0, 0, 0)));
@@ -39,7 +39,7 @@ TEST(Clock, PacingScalesPauses) {
 }
 
 TEST(MessageBox, RecorderKeepsTextIconAndTitle) {
-    platform::ScopedMessageRecorder recorder;
+    testing_support::Installed<platform::RecordingMessageBox> recorder;
     recorder.answer = platform::MsgResult::No;
     EXPECT_EQ(
         platform::messageBox("既に起動しています", platform::MsgIcon::Critical, "エラー", platform::MsgButtons::YesNo),
@@ -105,15 +105,11 @@ TEST(MessageBox, RealBoxShowsPlainTextAndJapaneseButtons) {
 }
 
 TEST(Launcher, DoublesRecordWhatWouldHaveStarted) {
-    platform::RecordingUrlOpener opener;
-    platform::RecordingProcessLauncher launcher;
-    platform::setUrlOpener(&opener);
-    platform::setProcessLauncher(&launcher);
+    testing_support::Installed<platform::RecordingUrlOpener> opener;
+    testing_support::Installed<platform::RecordingProcessLauncher> launcher;
     launcher.result = false;
     EXPECT_TRUE(platform::openUrl("http://127.0.0.1:8080/index.html"));
     EXPECT_FALSE(platform::startProcess("/opt/ombrix/update.exe", {"--quiet", "a b; rm -rf /"}, "/opt/ombrix"));
-    platform::setUrlOpener(nullptr);
-    platform::setProcessLauncher(nullptr);
 
     EXPECT_EQ(opener.urls, QStringList{"http://127.0.0.1:8080/index.html"});
     ASSERT_EQ(launcher.starts.size(), 1);

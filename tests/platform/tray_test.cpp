@@ -2,8 +2,9 @@
 // only single activations, the XEmbed tray a press (single) per click and a double click of its
 // own. No tray host runs here; the activations are emitted on the icon as Qt would.
 #include "platform/tray.h"
+#include "platform/testing/clock.h"
 
-#include "tests/support/scoped_clock.h"
+#include "tests/support/installed.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -24,7 +25,7 @@ struct Step {
 
 // Plays `steps` on a real QtTrayIcon and counts the double clicks it reports.
 int doubleClicks(const std::vector<Step>& steps) {
-    testing_support::ScopedManualClock clock;
+    testing_support::Installed<platform::ManualClock> clock;
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(kIntervalMs);
     platform::QtTrayIcon tray;
     int count = 0;
@@ -70,7 +71,7 @@ TEST(TrayDoubleClick, SingleActivationsPairWithinTheDesktopsInterval) {
 }
 
 TEST(TrayDoubleClick, IntervalIsTheDesktopsSetting) {
-    testing_support::ScopedManualClock clock;
+    testing_support::Installed<platform::ManualClock> clock;
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(700);
     platform::ActivationPairing pairing;
     EXPECT_FALSE(pairing.single());

@@ -4,11 +4,12 @@
 
 #include "common/settings.h"
 #include "platform/codepage.h"
-#include "platform/connectivity.h"
-#include "platform/foreground.h"
-#include "platform/messagebox.h"
+#include "platform/testing/connectivity.h"
+#include "platform/testing/foreground.h"
+#include "platform/testing/messagebox.h"
+#include "platform/testing/clock.h"
 #include "tests/support/sample_sites.h"
-#include "tests/support/scoped_clock.h"
+#include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 #include "ticker_chain.h"
 
@@ -21,13 +22,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
-        platform::connectivity::setProbe(&probe);
-        platform::foreground::setDesktop(&desktop);
         setIni("Typhoon", "Number", "17");
-    }
-    void TearDown() override {
-        platform::connectivity::setProbe(nullptr);
-        platform::foreground::setDesktop(nullptr);
     }
 
     void setIni(const QString& section, const QString& key, const QString& value) {
@@ -50,19 +45,18 @@ protected:
     }
 
     testing_support::TempProgramFolder folder;
-    testing_support::ScopedManualClock clock;
+    testing_support::Installed<platform::ManualClock> clock;
     testing_support::SampleSites sites;
-    platform::connectivity::FixedProbe probe{platform::connectivity::INTERNET_CONNECTION_LAN};
-    platform::foreground::FakeDesktop desktop;
-    platform::ScopedMessageRecorder messages;
+    testing_support::Installed<platform::connectivity::FixedProbe> probe{
+        platform::connectivity::INTERNET_CONNECTION_LAN};
+    testing_support::Installed<platform::foreground::FakeDesktop> desktop;
+    testing_support::Installed<platform::RecordingMessageBox> messages;
 };
 
 // A message sink that runs something while its box would be open, as timers and clicks do
 // under a modal box.
 class ReenteringMessageBox : public platform::MessageBoxSink {
 public:
-    ReenteringMessageBox() { platform::setMessageBoxSink(this); }
-    ~ReenteringMessageBox() override { platform::setMessageBoxSink(nullptr); }
     platform::MsgResult show(const platform::MessageRecord& message) override {
         records << message;
         if (whileOpen)

@@ -3,9 +3,10 @@
 #include "board_logic.h"
 
 #include "common/settings.h"
-#include "platform/connectivity.h"
+#include "platform/testing/connectivity.h"
 #include "platform/folders.h"
 #include "platform/codepage.h"
+#include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QFile>
@@ -64,10 +65,8 @@ TEST(TickerConnectionFlag, OfflineBitWinsAndNoBitKeepsTheFlag) {
     for (const Case& c : cases)
         EXPECT_EQ(connectionFlagAfter(c.flags, c.before), QString(c.after)) << c.flags << " " << c.before;
 
-    FixedProbe probe(INTERNET_CONNECTION_OFFLINE);
-    setProbe(&probe);
+    testing_support::Installed<FixedProbe> probe(INTERNET_CONNECTION_OFFLINE);
     EXPECT_EQ(checkConnection("1"), "0");
-    setProbe(nullptr);
 }
 
 TEST(TickerClockText, MinutesAndSeconds) {

@@ -4,8 +4,9 @@
 
 #include "platform/foreground.h"
 
-#include <QProcess>
-#include <QStandardPaths>
+#include "tests/support/installed.h"
+#include "tests/support/x_server.h"
+
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -19,17 +20,10 @@ using platform::foreground::WindowHandle;
 class ForegroundX11 : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            GTEST_SKIP() << "Xvfb is not installed";
-        // -displayfd makes the server pick a free display and print its number when ready.
-        server_.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"});
-        ASSERT_TRUE(server_.waitForStarted(10000));
-        while (!server_.canReadLine() && server_.waitForReadyRead(10000)) {
-        }
-        const QByteArray number = server_.readLine().trimmed();
-        ASSERT_FALSE(number.isEmpty()) << "Xvfb did not report its display";
-        display_ = ":" + QString::fromLatin1(number);
+        if (server_.missing())
+            GTEST_SKIP() << server_.error().toStdString();
+        ASSERT_TRUE(server_.isRunning()) << server_.error().toStdString();
+        display_ = server_.display();
         c_ = xcb_connect(display_.toLatin1().constData(), nullptr);
         ASSERT_FALSE(xcb_connection_has_error(c_));
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
@@ -38,17 +32,9 @@ protected:
     }
 
     void TearDown() override {
-        platform::foreground::setDesktop(nullptr);
         desktop_.reset();
         if (c_)
             xcb_disconnect(c_);
-        if (server_.state() != QProcess::NotRunning) {
-            server_.terminate();
-            if (!server_.waitForFinished(5000)) {
-                server_.kill();
-                server_.waitForFinished(5000);
-            }
-        }
     }
 
     xcb_atom_t atom(const char* name) {
@@ -87,7 +73,7 @@ protected:
         return text;
     }
 
-    QProcess server_;
+    testing_support::PrivateXServer server_;
     QString display_;
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
@@ -97,7 +83,7 @@ protected:
 TEST_F(ForegroundX11, NoActiveWindowWithoutAWindowManager) {
     EXPECT_EQ(desktop_->foregroundWindow(), 0u);
     BBS::TitleTicker ticker;
-    platform::foreground::setDesktop(desktop_.get());
+    testing_support::ScopedInstall installed(desktop_.get());
     ticker.tick("台風");
     EXPECT_EQ(ticker.carrier(), 0u);
 }
@@ -135,7 +121,7 @@ TEST_F(ForegroundX11, TitleTickerHandsTitlesBackOnRealWindows) {
     setProperty(second, "_NET_WM_NAME", atom("UTF8_STRING"), 8, "second", 6);
     const quint32 noDecorations[5] = {2, 0, 0, 0, 0};
     setProperty(board, "_MOTIF_WM_HINTS", atom("_MOTIF_WM_HINTS"), 32, noDecorations, 5);
-    platform::foreground::setDesktop(desktop_.get());
+    testing_support::ScopedInstall installed(desktop_.get());
     BBS::TitleTicker ticker;
 
     activate(first);
@@ -165,7 +151,7 @@ TEST_F(ForegroundX11, LongTitlesKeepTheConnectionAndComeBackWhole) {
     const QString line = QStringLiteral("台風17号 強い勢力で北上中。").repeated(1400 * 1024); // about 20 MB
     ASSERT_GT(qsizetype(line.size()) * 3, qsizetype(xcb_get_maximum_request_length(c_)) * 4);
 
-    platform::foreground::setDesktop(desktop_.get());
+    testing_support::ScopedInstall installed(desktop_.get());
     BBS::TitleTicker ticker;
     activate(editor);
     ticker.tick(line);

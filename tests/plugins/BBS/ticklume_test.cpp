@@ -100,7 +100,7 @@ TEST_F(TicklumeTest, FailedFetchSaysSoKeepsTheTextAndTriesAgain) {
 
 TEST_F(TicklumeTest, RetriesNeverStackMessageBoxes) {
     setIni("Typhoon", "Number", "99");
-    ReenteringMessageBox box;
+    testing_support::Installed<ReenteringMessageBox> box;
     auto board = load();
     clock.set(QDateTime(QDate(2003, 9, 12), QTime(14, 10, 0)));
     board->Timer3_Timer();

@@ -10,13 +10,14 @@
 #include "common/settings.h"
 #include "common/sites.h"
 #include "common/transfer.h"
-#include "platform/messagebox.h"
+#include "platform/testing/messagebox.h"
 #include "platform/pluginhost.h"
 #include "platform/versioninfo.h"
 #include "plugins/presaro/detection.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/sample_sites_test.h"
 #include "tests/support/temp_program_folder.h"
+#include "tests/support/installed.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::readBytes;
@@ -88,7 +89,7 @@ protected:
         ASSERT_EQ(WriteIniString(u"Sites"_s, u"typhoon"_s, base, folder.file(u"\\Sites.ini"_s)), u"1"_s);
     }
 
-    platform::ScopedMessageRecorder messages;
+    testing_support::Installed<platform::RecordingMessageBox> messages;
 };
 
 TEST_F(PresaroWindow, OpensWaitingWithTheCandidatesAndHiddenResults) {
@@ -282,7 +283,7 @@ TEST(PresaroDetectionRun, StatusTextsAndPauses) {
     testing_support::TempProgramFolder folder;
     testing_support::SampleSites sites(folder.path());
     ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
-    platform::ScopedMessageRecorder messages;
+    testing_support::Installed<platform::RecordingMessageBox> messages;
     QTemporaryDir blocked;
     ASSERT_TRUE(QDir().mkpath(blocked.filePath(u"Ombrixlist.lst"_s)));
 
@@ -313,7 +314,7 @@ TEST(PresaroDetectionRun, InstallerTextsAndFolder) {
     testing_support::SampleSites sites(folder.path());
     ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
     QTemporaryDir install;
-    platform::ScopedMessageRecorder messages;
+    testing_support::Installed<platform::RecordingMessageBox> messages;
 
     Presaro::DetectionVariant v;
     v.beforeListPage = {u"接続中"_s, 0, false};

@@ -15,9 +15,10 @@
 #include "common/settings.h"
 #include "common/windows.h"
 #include "platform/codepage.h"
-#include "platform/filedialog.h"
-#include "platform/messagebox.h"
-#include "tests/support/scoped_clock.h"
+#include "platform/testing/filedialog.h"
+#include "platform/testing/messagebox.h"
+#include "platform/testing/clock.h"
+#include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QApplication>
@@ -80,9 +81,9 @@ protected:
     }
 
     testing_support::TempProgramFolder folder;
-    testing_support::ScopedManualClock clock;
-    platform::ScopedMessageRecorder messages;
-    platform::ScopedFileDialog dialogs;
+    testing_support::Installed<platform::ManualClock> clock;
+    testing_support::Installed<platform::RecordingMessageBox> messages;
+    testing_support::Installed<platform::ScriptedFileDialog> dialogs;
     QLabel trayNumber;
     QPointer<Ombrix::entrance> window;
     QStringList splash;

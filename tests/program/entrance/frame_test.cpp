@@ -6,9 +6,9 @@
 #include "program/shell/frmmain.h"
 #include "program/typhoon/regional_forecast.h"
 
-#include "platform/mediaplayer.h"
+#include "platform/testing/mediaplayer.h"
 #include "platform/pluginhost.h"
-#include "platform/tray.h"
+#include "platform/testing/tray.h"
 
 #include <QComboBox>
 #include <QStatusBar>

@@ -13,6 +13,8 @@
 #include "common/sites.h"
 #include "platform/folders.h"
 #include "platform/launcher.h"
+#include "platform/testing/launcher.h"
+#include "tests/support/installed.h"
 #include "platform/pluginhost.h"
 
 #include <QTest>
@@ -31,8 +33,6 @@ protected:
     void SetUp() override {
         EntranceTest::SetUp();
         set(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("16"));
-        platform::setUrlOpener(&urls);
-        platform::setProcessLauncher(&processes);
         windowLaunchers() = {[this] { windowsShown << QStringLiteral("Live"); },
                              [this] { windowsShown << QStringLiteral("LiveC"); },
                              [this] { windowsShown << QStringLiteral("BBS"); }};
@@ -41,8 +41,6 @@ protected:
         if (fillpr* dialog = fillpr::instance())
             dialog->close();
         windowLaunchers() = {};
-        platform::setProcessLauncher(nullptr);
-        platform::setUrlOpener(nullptr);
         EntranceTest::TearDown();
     }
 
@@ -59,8 +57,8 @@ protected:
     }
     static QStringList pluginStarts() { return qApp->property("standInStarts").toStringList(); }
 
-    platform::RecordingUrlOpener urls;
-    platform::RecordingProcessLauncher processes;
+    testing_support::Installed<platform::RecordingUrlOpener> urls;
+    testing_support::Installed<platform::RecordingProcessLauncher> processes;
     QStringList windowsShown;
 };
 

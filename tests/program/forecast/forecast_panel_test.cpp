@@ -8,10 +8,11 @@
 #include "common/settings.h"
 #include "common/transfer.h"
 #include "common/windows.h"
-#include "platform/messagebox.h"
+#include "platform/testing/messagebox.h"
 #include "program/typhoon/regional_forecast.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"
+#include "tests/support/installed.h"
 
 using namespace Qt::StringLiterals;
 using Ombrix::ForecastRegionLabel;
@@ -43,7 +44,7 @@ protected:
 
     testing_support::TempProgramFolder folder;
     std::unique_ptr<testing_support::SampleSites> sites;
-    platform::ScopedMessageRecorder messages;
+    testing_support::Installed<platform::RecordingMessageBox> messages;
     common::Inet inet;
     QWidget entrance;
     Frame5* panel = new Frame5(inet, &entrance);

@@ -7,11 +7,12 @@
 #include "common/settings.h"
 #include "common/transfer.h"
 #include "platform/codepage.h"
-#include "platform/messagebox.h"
+#include "platform/testing/messagebox.h"
 #include "program/typhoon/regional_forecast.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/sample_sites_test.h"
 #include "tests/support/temp_program_folder.h"
+#include "tests/support/installed.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::readBytes;
@@ -66,7 +67,7 @@ protected:
         return platform::codepage::toCp932Lossy(Ombrix::StripRegionalForecast(page)) + "\r\n";
     }
 
-    platform::ScopedMessageRecorder messages;
+    testing_support::Installed<platform::RecordingMessageBox> messages;
     common::Inet inet;
 };
 

@@ -4,8 +4,9 @@
 
 #include "program/shell/fillpr.h"
 
-#include "platform/messagebox.h"
+#include "platform/testing/messagebox.h"
 #include "platform/pluginhost.h"
+#include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QApplication>
@@ -19,8 +20,6 @@ namespace launchers_testing {
 // Records each message, and whether fillpr's retry timer was running while it was open.
 class MessageWatcher : public platform::RecordingMessageBox {
 public:
-    MessageWatcher() { platform::setMessageBoxSink(this); }
-    ~MessageWatcher() override { platform::setMessageBoxSink(nullptr); }
     platform::MsgResult show(const platform::MessageRecord& message) override {
         const Ombrix::fillpr* dialog = Ombrix::fillpr::instance();
         retryTimerRunning.append(dialog && dialog->Timer1.isActive());
@@ -61,7 +60,7 @@ protected:
     }
 
     testing_support::TempProgramFolder folder;
-    MessageWatcher messages;
+    testing_support::Installed<MessageWatcher> messages;
 };
 
 } // namespace launchers_testing

@@ -6,7 +6,7 @@
 
 #include "common/settings.h"
 #include "common/transfer.h"
-#include "platform/launcher.h"
+#include "platform/testing/launcher.h"
 
 #include <functional>
 
@@ -95,8 +95,7 @@ TEST_F(LauncherTest, FillerStartsAtOnceWhenItsMusicIsThere) {
 }
 
 TEST_F(LauncherTest, BrevantoStartsOnlyUnderItsExactName) {
-    platform::RecordingProcessLauncher processes;
-    platform::setProcessLauncher(&processes);
+    testing_support::Installed<platform::RecordingProcessLauncher> processes;
 
     Ombrix::LaunchBrevanto(); // absent
     for (const char* other : {"brevanto.exe", "BREVANTO.EXE", "Brevanto.exe.lnk"}) {
@@ -113,7 +112,6 @@ TEST_F(LauncherTest, BrevantoStartsOnlyUnderItsExactName) {
     messages.records.clear();
     ASSERT_TRUE(testing_support::writeBytes(folder.file("\\Brevanto.exe"), "x"));
     Ombrix::LaunchBrevanto();
-    platform::setProcessLauncher(nullptr);
     EXPECT_TRUE(messages.records.isEmpty());
     ASSERT_EQ(processes.starts.size(), 1);
     EXPECT_EQ(processes.starts[0].program, folder.file("\\Brevanto.exe"));
@@ -121,9 +119,8 @@ TEST_F(LauncherTest, BrevantoStartsOnlyUnderItsExactName) {
 }
 
 TEST_F(LauncherTest, LinksOpenTheirPagesOnTheSitesOfTheTable) {
-    platform::RecordingUrlOpener urls;
+    testing_support::Installed<platform::RecordingUrlOpener> urls;
     urls.result = false; // what the browser answers is not examined
-    platform::setUrlOpener(&urls);
     Ombrix::OpenJtwcPage();
     Ombrix::OpenTyphoonListPage();
     Ombrix::OpenVorticityPage();
@@ -131,7 +128,6 @@ TEST_F(LauncherTest, LinksOpenTheirPagesOnTheSitesOfTheTable) {
     ASSERT_EQ(WriteIniString("Sites", "institute", "http://wx.example.ac.jp/~lab/", folder.file("\\Sites.ini")), "1");
     Ombrix::OpenJtwcPage();
     Ombrix::OpenVorticityPage();
-    platform::setUrlOpener(nullptr);
 
     EXPECT_EQ(urls.urls, (QStringList{"http://127.0.0.1:18931/jtwc/jtwc.html", "http://127.0.0.1:18931/typhoon/typ.htm",
                                       "http://127.0.0.1:18931/institute/pix/ea.vort.html",

@@ -5,13 +5,13 @@
 #include "program/shell/shell_logic.h"
 
 #include "common/settings.h"
-#include "platform/clock.h"
+#include "platform/testing/clock.h"
 #include "platform/folders.h"
-#include "platform/mediaplayer.h"
-#include "platform/messagebox.h"
+#include "platform/testing/mediaplayer.h"
+#include "platform/testing/messagebox.h"
 #include "platform/singleinstance.h"
-#include "platform/tray.h"
-#include "tests/support/scoped_clock.h"
+#include "platform/testing/tray.h"
+#include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QAction>
@@ -73,7 +73,7 @@ protected:
     }
 
     testing_support::TempProgramFolder folder;
-    testing_support::ScopedManualClock clock;
+    testing_support::Installed<platform::ManualClock> clock;
     platform::FakeTrayIcon tray;
     FakeMediaPlayer greeting;
     FakeMediaPlayer farewell;
@@ -81,7 +81,7 @@ protected:
     QStringList started;
     bool pluginStarts = true;
     Ombrix::frmMainParts parts;
-    platform::ScopedMessageRecorder messages;
+    testing_support::Installed<platform::RecordingMessageBox> messages;
 };
 
 TEST_F(FrmMainTest, GreetsWithTheSoundOfTheHour) {

@@ -7,8 +7,9 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "platform/filedialog.h"
+#include "platform/testing/filedialog.h"
 #include "theme_fixture.h"
+#include "tests/support/installed.h"
 
 using namespace Ombrix;
 
@@ -27,7 +28,7 @@ protected:
         ASSERT_EQ(items.size(), 1);
         skin.File1->setCurrentItem(items[0]);
     }
-    platform::ScopedFileDialog dialog;
+    testing_support::Installed<platform::ScriptedFileDialog> dialog;
 };
 
 TEST_F(SkinTest, IsAFixedDialogOutsideTheTaskBar) {

@@ -10,7 +10,8 @@
 #include "common/settings.h"
 #include "platform/codepage.h"
 #include "platform/folders.h"
-#include "tests/support/scoped_clock.h"
+#include "platform/testing/clock.h"
+#include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 
 class ThemeFolderTest : public ::testing::Test {
@@ -51,5 +52,5 @@ protected:
     }
 
     testing_support::TempProgramFolder folder;
-    testing_support::ScopedManualClock clock;
+    testing_support::Installed<platform::ManualClock> clock;
 };

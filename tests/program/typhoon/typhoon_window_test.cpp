@@ -11,12 +11,13 @@
 
 #include "common/settings.h"
 #include "platform/codepage.h"
-#include "platform/messagebox.h"
+#include "platform/testing/messagebox.h"
+#include "platform/testing/clock.h"
 #include "program/typhoon/typhoon.h"
 #include "program/typhoon/typhoon_page.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/sample_sites_test.h"
-#include "tests/support/scoped_clock.h"
+#include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 
 using namespace Qt::StringLiterals;
@@ -60,7 +61,7 @@ protected:
         };
     }
 
-    platform::ScopedMessageRecorder messages;
+    testing_support::Installed<platform::RecordingMessageBox> messages;
 };
 
 int pdfPageCount(const QByteArray& pdf) {
@@ -143,7 +144,7 @@ TEST_F(TyphoonWindow, WithoutTheCourseImageTheWindowKeepsItsSize) {
 }
 
 TEST_F(TyphoonWindow, SaveAsWritesTheTextInCp932) {
-    testing_support::ScopedManualClock clock(QDateTime(QDate(2003, 8, 1), QTime(12, 34, 56)));
+    testing_support::Installed<platform::ManualClock> clock(QDateTime(QDate(2003, 8, 1), QTime(12, 34, 56)));
     setNumber(u"11"_s);
     Ombrix::Typhoon* window = openLoaded();
 

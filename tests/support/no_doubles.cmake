@@ -1,0 +1,35 @@
+# cmake -DDOUBLES=<names> -DSHIPPED=<files> -DTESTING=<test backend library> -P no_doubles.cmake
+# Fails when a shipped binary exports or contains a test double. The names are first found in
+# the test backend itself, so a double renamed or moved out of sight fails here instead of
+# passing unseen.
+function(symbols out)
+  execute_process(COMMAND nm ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE text ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "nm ${ARGN} failed: ${error}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+symbols(backend -C --defined-only "${TESTING}")
+foreach(name IN LISTS DOUBLES)
+  if(NOT backend MATCHES "[^A-Za-z0-9_]${name}[^A-Za-z0-9_]")
+    message(FATAL_ERROR "${name} is not defined in ${TESTING}: the check would not see it")
+  endif()
+endforeach()
+
+set(found "")
+foreach(file IN LISTS SHIPPED)
+  symbols(exported -D -C --defined-only "${file}")
+  symbols(contained -C --defined-only "${file}")
+  foreach(name IN LISTS DOUBLES)
+    if("${exported}\n${contained}" MATCHES "[^A-Za-z0-9_]${name}[^A-Za-z0-9_]")
+      list(APPEND found "${file}: ${name}")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n  " lines)
+  message(FATAL_ERROR "test doubles in shipped binaries:\n  ${lines}")
+endif()
+list(LENGTH SHIPPED count)
+message(STATUS "no test double in ${count} shipped binaries")
