@@ -76,7 +76,9 @@ TEST_F(InstalledThemes, SampleScriptIsCp932WithCrlfAndRunsThroughTheDayOnceInsta
         EXPECT_TRUE(result.leftBar->endsWith(QStringLiteral("\\Script\\%1.jpg").arg(c.picture))) << c.hour;
 
         QImage leftBar;
-        const ThemeOutcome outcome = ApplyTheme({{}, [&leftBar](const QImage& i) { leftBar = i; }, {}, {}, {}}, {});
+        ThemeTargets targets;
+        targets.leftBar = [&leftBar](const QImage& i) { leftBar = i; };
+        const ThemeOutcome outcome = ApplyTheme(targets, {});
         EXPECT_EQ(outcome.scriptStatus, kScriptInUse);
         EXPECT_EQ(leftBar, QImage(path(QStringLiteral("Script/%1.jpg").arg(c.picture)))) << c.hour;
     }
