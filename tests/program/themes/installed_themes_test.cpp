@@ -34,7 +34,9 @@ TEST_F(InstalledThemes, EachThemeGivesTheEntranceAndTheTickerTheirPictures) {
         setSetting("Skin", themeFile);
         QList<QSize> sizes;
         auto record = [&sizes](const QImage& image) { sizes << image.size(); };
-        const ThemeOutcome outcome = ApplyTheme({record, record, record, record, record}, {});
+        ThemeTargets targets;
+        targets.titleStrip = targets.leftBar = targets.tabBar = targets.closePicture = targets.minimisePicture = record;
+        const ThemeOutcome outcome = ApplyTheme(targets, {});
         EXPECT_EQ(outcome.scriptStatus, kScriptUnknown);
         const QList<QSize> expected{{725, 18}, {120, 580}, {725, 22}, {16, 16}, {16, 16}};
         EXPECT_EQ(sizes, expected) << theme.toStdString();
