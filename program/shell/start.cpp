@@ -106,12 +106,13 @@ void Start::Timer1_Timer() {
     ProgressBar1->setMaximum(kProgressMax);
     const QString folder = platform::programFolder();
     const QStringList probes = SplashProbeFiles();
+    // The answers change nothing and cannot change while the bar runs: one listing serves
+    // every step.
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     int present = 0;
     for (int value = 0; value <= kProgressMax; ++value) {
         ProgressBar1->setValue(value);
         QCoreApplication::processEvents();
-        // The answers change nothing: they pace the bar. One listing per step serves all seven.
-        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
         for (const QString& name : probes)
             present += entries.contains(name, Qt::CaseSensitive);
     }
