@@ -1,5 +1,6 @@
 #include "transfer.h"
 
+#include "common/curl_library.h"
 #include "common/sites.h"
 #include "platform/codepage.h"
 
@@ -7,8 +8,6 @@
 #include <QMetaObject>
 #include <QSaveFile>
 #include <QStringList>
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,24 +26,24 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int kMaxPollMs = 200;
 constexpr char kUserAgent[] = "Ombrix/5.0";
 
-void ensureCurlGlobal() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// Callers reach it only after their entry point found the library loaded.
+const CurlLibrary& lib() {
+    return *curlLibrary();
 }
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { lib().easy_cleanup(easy); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { lib().url_cleanup(url); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 
 QString takeCurlString(char* text) {
     const QString result = QString::fromUtf8(text);
-    curl_free(text);
+    lib().free(text);
     return result;
 }
 
@@ -87,20 +86,20 @@ Address cleanAddress(const QString& address, const QStringList& schemes, const Q
     const std::optional<QByteArray> ascii = asciiAddress(address.trimmed());
     if (!ascii)
         return {{}, QStringLiteral("address holds control characters")};
-    UrlHandle url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, ascii->constData(), 0) != CURLUE_OK)
+    UrlHandle url(lib().url());
+    if (!url || lib().url_set(url.get(), CURLUPART_URL, ascii->constData(), 0) != CURLUE_OK)
         return {{}, QStringLiteral("malformed address")};
 
     char* rawScheme = nullptr;
-    if (curl_url_get(url.get(), CURLUPART_SCHEME, &rawScheme, 0) != CURLUE_OK)
+    if (lib().url_get(url.get(), CURLUPART_SCHEME, &rawScheme, 0) != CURLUE_OK)
         return {{}, QStringLiteral("address without scheme")};
     const QString scheme = takeCurlString(rawScheme).toLower();
     if (!schemes.contains(scheme))
         return {{}, QStringLiteral("scheme \"%1\" not allowed here").arg(scheme)};
 
-    curl_url_set(url.get(), CURLUPART_USER, nullptr, 0);
-    curl_url_set(url.get(), CURLUPART_PASSWORD, nullptr, 0);
-    curl_url_set(url.get(), CURLUPART_OPTIONS, nullptr, 0);
+    lib().url_set(url.get(), CURLUPART_USER, nullptr, 0);
+    lib().url_set(url.get(), CURLUPART_PASSWORD, nullptr, 0);
+    lib().url_set(url.get(), CURLUPART_OPTIONS, nullptr, 0);
 
     if (ftpRemote) {
         if (ftpRemote->isEmpty() || ftpRemote->endsWith(QLatin1Char('/')))
@@ -110,26 +109,26 @@ Address cleanAddress(const QString& address, const QStringList& schemes, const Q
             path = platform::codepage::toCp932Lossy(*ftpRemote);
         } else {
             char* rawPath = nullptr;
-            if (curl_url_get(url.get(), CURLUPART_PATH, &rawPath, CURLU_URLDECODE) == CURLUE_OK) {
+            if (lib().url_get(url.get(), CURLUPART_PATH, &rawPath, CURLU_URLDECODE) == CURLUE_OK) {
                 path = QByteArray(rawPath);
-                curl_free(rawPath);
+                lib().free(rawPath);
             }
             path.truncate(path.lastIndexOf('/') + 1);
             if (path.isEmpty())
                 path = "/";
             path += platform::codepage::toCp932Lossy(*ftpRemote);
         }
-        if (curl_url_set(url.get(), CURLUPART_PATH, path.constData(), CURLU_URLENCODE) != CURLUE_OK)
+        if (lib().url_set(url.get(), CURLUPART_PATH, path.constData(), CURLU_URLENCODE) != CURLUE_OK)
             return {{}, QStringLiteral("malformed remote path")};
-        curl_url_set(url.get(), CURLUPART_QUERY, nullptr, 0);
-        curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0);
+        lib().url_set(url.get(), CURLUPART_QUERY, nullptr, 0);
+        lib().url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0);
     }
 
     char* rawUrl = nullptr;
-    if (curl_url_get(url.get(), CURLUPART_URL, &rawUrl, 0) != CURLUE_OK)
+    if (lib().url_get(url.get(), CURLUPART_URL, &rawUrl, 0) != CURLUE_OK)
         return {{}, QStringLiteral("malformed address")};
     QByteArray result(rawUrl);
-    curl_free(rawUrl);
+    lib().free(rawUrl);
     return {result, {}};
 }
 
@@ -168,7 +167,7 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     if (t->http) {
         // An error page is never content; stop reading it at its first byte.
         long status = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        lib().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
         if (!isSuccessStatus(status)) {
             t->abortReason = QStringLiteral("HTTP status %1").arg(status);
             return 0;
@@ -210,23 +209,23 @@ int onProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t u
 }
 
 void setCommonOptions(CURL* easy, Transfer& t, const TransferLimits& limits, char* errorBuffer) {
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, limits.connectTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    lib().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    lib().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    lib().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, limits.connectTimeoutMs));
+    lib().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     if (limits.minBytesPerSecond > 0) {
         // curl averages the rate over whole seconds.
         const long windowSeconds = std::max(1L, (limits.minRateWindowMs + 999) / 1000);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.minBytesPerSecond);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, windowSeconds);
+        lib().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.minBytesPerSecond);
+        lib().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, windowSeconds);
     }
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    lib().easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    lib().easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    lib().easy_setopt(easy, CURLOPT_WRITEFUNCTION, onWrite);
+    lib().easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    lib().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    lib().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    lib().easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
     t.easy = easy;
     t.maxBodyBytes = limits.maxBodyBytes;
 }
@@ -237,12 +236,12 @@ void setCommonOptions(CURL* easy, Transfer& t, const TransferLimits& limits, cha
 // is told the multi handle while it lives so that another thread can wake the loop.
 CURLcode runTransfer(CURL* easy, Transfer& t, const TransferLimits& limits, const std::atomic<bool>* cancel,
                      const std::function<void(CURLM*)>& publish = {}) {
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = lib().multi_init();
     if (!multi)
         return CURLE_OUT_OF_MEMORY;
     if (publish)
         publish(multi);
-    curl_multi_add_handle(multi, easy);
+    lib().multi_add_handle(multi, easy);
 
     const auto stall = std::chrono::milliseconds(std::max(1L, limits.stallTimeoutMs));
     const SteadyClock::time_point deadline =
@@ -252,7 +251,7 @@ CURLcode runTransfer(CURL* easy, Transfer& t, const TransferLimits& limits, cons
     bool finished = false;
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (lib().multi_perform(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
@@ -280,26 +279,26 @@ CURLcode runTransfer(CURL* easy, Transfer& t, const TransferLimits& limits, cons
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + std::chrono::milliseconds(1);
         const int waitMs = static_cast<int>(std::min<long long>({(stall - idle).count(), left.count(), kMaxPollMs}));
-        curl_multi_poll(multi, nullptr, 0, std::max(1, waitMs), nullptr);
+        lib().multi_poll(multi, nullptr, 0, std::max(1, waitMs), nullptr);
     }
     if (finished) {
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = lib().multi_info_read(multi, &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
                 result = message->data.result;
         }
     }
-    curl_multi_remove_handle(multi, easy);
+    lib().multi_remove_handle(multi, easy);
     if (publish)
         publish(nullptr);
-    curl_multi_cleanup(multi);
+    lib().multi_cleanup(multi);
     return result;
 }
 
 QString describeFailure(CURLcode code, const Transfer& t, const char* errorBuffer) {
     if (!t.abortReason.isEmpty())
         return t.abortReason;
-    QString text = QString::fromUtf8(curl_easy_strerror(code));
+    QString text = QString::fromUtf8(lib().easy_strerror(code));
     if (errorBuffer[0] != '\0')
         text += QStringLiteral(": ") + QString::fromUtf8(errorBuffer).trimmed();
     return text;
@@ -382,7 +381,7 @@ std::optional<FtpJob> parseFtpJob(const QString& address, const QString& operati
 TransferResult runFtpJob(const FtpJob& job, const std::atomic<bool>& cancel,
                          const std::function<void(CURLM*)>& publish) {
     TransferResult result;
-    EasyHandle easy(curl_easy_init());
+    EasyHandle easy(lib().easy_init());
     if (!easy) {
         result.error = QStringLiteral("transfer could not start");
         return result;
@@ -390,11 +389,11 @@ TransferResult runFtpJob(const FtpJob& job, const std::atomic<bool>& cancel,
     Transfer t;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     setCommonOptions(easy.get(), t, job.limits, errorBuffer);
-    curl_easy_setopt(easy.get(), CURLOPT_URL, job.url.constData());
-    curl_easy_setopt(easy.get(), CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy.get(), CURLOPT_USERNAME, job.user.constData());
-    curl_easy_setopt(easy.get(), CURLOPT_PASSWORD, job.password.constData());
+    lib().easy_setopt(easy.get(), CURLOPT_URL, job.url.constData());
+    lib().easy_setopt(easy.get(), CURLOPT_PROTOCOLS_STR, "ftp");
+    lib().easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 0L);
+    lib().easy_setopt(easy.get(), CURLOPT_USERNAME, job.user.constData());
+    lib().easy_setopt(easy.get(), CURLOPT_PASSWORD, job.password.constData());
 
     QFile source(job.localPath);
     // The local file is replaced only by a whole download: the sink writes beside it and is
@@ -407,10 +406,10 @@ TransferResult runFtpJob(const FtpJob& job, const std::atomic<bool>& cancel,
             return result;
         }
         t.source = &source;
-        curl_easy_setopt(easy.get(), CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(easy.get(), CURLOPT_READFUNCTION, onRead);
-        curl_easy_setopt(easy.get(), CURLOPT_READDATA, &t);
-        curl_easy_setopt(easy.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.size()));
+        lib().easy_setopt(easy.get(), CURLOPT_UPLOAD, 1L);
+        lib().easy_setopt(easy.get(), CURLOPT_READFUNCTION, onRead);
+        lib().easy_setopt(easy.get(), CURLOPT_READDATA, &t);
+        lib().easy_setopt(easy.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.size()));
     } else {
         if (!sink.open(QIODevice::WriteOnly)) {
             result.error = QStringLiteral("local file cannot be written");
@@ -468,16 +467,14 @@ struct Inet::Worker {
         {
             std::lock_guard lock(mutex);
             if (multi)
-                curl_multi_wakeup(multi);
+                lib().multi_wakeup(multi);
         }
         if (thread.joinable())
             thread.join();
     }
 };
 
-Inet::Inet(QObject* parent) : QObject(parent), worker_(std::make_unique<Worker>()) {
-    ensureCurlGlobal();
-}
+Inet::Inet(QObject* parent) : QObject(parent), worker_(std::make_unique<Worker>()) {}
 
 Inet::~Inet() {
     worker_->stopAndJoin();
@@ -503,13 +500,17 @@ TransferResult Inet::fetch(const QString& url) {
 
 TransferResult Inet::fetch(const QString& url, const TransferLimits& limits) {
     TransferResult result;
+    if (!curlLibrary()) {
+        result.error = QString::fromLatin1(kCurlMissing);
+        return result;
+    }
     const QStringList web{QStringLiteral("http"), QStringLiteral("https")};
     const Address address = cleanAddress(url, web);
     if (address.url.isEmpty()) {
         result.error = address.error;
         return result;
     }
-    EasyHandle easy(curl_easy_init());
+    EasyHandle easy(lib().easy_init());
     if (!easy) {
         result.error = QStringLiteral("transfer could not start");
         return result;
@@ -520,16 +521,16 @@ TransferResult Inet::fetch(const QString& url, const TransferLimits& limits) {
     t.memorySink = &body;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     setCommonOptions(easy.get(), t, limits, errorBuffer);
-    curl_easy_setopt(easy.get(), CURLOPT_URL, address.url.constData());
-    curl_easy_setopt(easy.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy.get(), CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, limits.maxRedirects)));
-    curl_easy_setopt(easy.get(), CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy.get(), CURLOPT_USERAGENT, kUserAgent);
+    lib().easy_setopt(easy.get(), CURLOPT_URL, address.url.constData());
+    lib().easy_setopt(easy.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    lib().easy_setopt(easy.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib().easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    lib().easy_setopt(easy.get(), CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, limits.maxRedirects)));
+    lib().easy_setopt(easy.get(), CURLOPT_ACCEPT_ENCODING, "");
+    lib().easy_setopt(easy.get(), CURLOPT_USERAGENT, kUserAgent);
 
     const CURLcode code = runTransfer(easy.get(), t, limits, nullptr);
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
+    lib().easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
     if (code == CURLE_OK && isSuccessStatus(result.status)) {
         result.ok = true;
         result.body = std::move(body);
@@ -548,6 +549,12 @@ bool Inet::Execute(const QString& url, const QString& operation) {
         worker_->thread.join();
 
     QString error;
+    if (!curlLibrary()) {
+        std::lock_guard lock(worker_->mutex);
+        worker_->result = TransferResult{};
+        worker_->result.error = QString::fromLatin1(kCurlMissing);
+        return false;
+    }
     std::optional<FtpJob> job = parseFtpJob(url, operation, error);
     if (!job) {
         std::lock_guard lock(worker_->mutex);

@@ -1,58 +1,23 @@
 #include "connectivity.h"
 
-#include <QCoreApplication>
-#include <QNetworkInformation>
-#include <QNetworkInterface>
-#include <QThread>
+#include "folders.h"
+
+#include <QLibrary>
 
 namespace platform::connectivity {
 
 namespace {
 
-quint32 flagsFromInterfaces() {
-    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
-        const auto f = nic.flags();
-        if (f.testFlag(QNetworkInterface::IsUp) && f.testFlag(QNetworkInterface::IsRunning) &&
-            !f.testFlag(QNetworkInterface::IsLoopBack))
-            return INTERNET_CONNECTION_LAN;
-    }
-    return INTERNET_CONNECTION_OFFLINE;
-}
-
-class RealProbe : public ConnectivityProbe {
-public:
-    quint32 flags() override {
-        // The backend lives on the application's thread; elsewhere the interfaces decide.
-        const bool onAppThread =
-            QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-        if (onAppThread) {
-            if (!triedBackend_) {
-                triedBackend_ = true;
-                QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-            }
-            if (QNetworkInformation* info = QNetworkInformation::instance()) {
-                switch (info->reachability()) {
-                case QNetworkInformation::Reachability::Online:
-                case QNetworkInformation::Reachability::Site:
-                case QNetworkInformation::Reachability::Local:
-                    return INTERNET_CONNECTION_LAN;
-                case QNetworkInformation::Reachability::Disconnected:
-                    return INTERNET_CONNECTION_OFFLINE;
-                case QNetworkInformation::Reachability::Unknown:
-                    break;
-                }
-            }
-        }
-        return flagsFromInterfaces();
-    }
-
-private:
-    bool triedBackend_ = false;
-};
-
-RealProbe& realProbe() {
-    static RealProbe probe;
-    return probe;
+// Qt Network answers from a module beside this library, loaded on the first question and never
+// unloaded. Without it the connection cannot be seen, and offline is the safe answer.
+quint32 realFlags() {
+    using Ask = quint32 (*)();
+    static const Ask ask = [] {
+        QLibrary module(folderOfModule(reinterpret_cast<const void*>(&InternetGetConnectedState)) +
+                        QStringLiteral("/libombrix_netprobe.so"));
+        return reinterpret_cast<Ask>(module.resolve("ombrixConnectionFlags"));
+    }();
+    return ask ? ask() : INTERNET_CONNECTION_OFFLINE;
 }
 
 ConnectivityProbe* installed = nullptr;
@@ -60,7 +25,7 @@ ConnectivityProbe* installed = nullptr;
 } // namespace
 
 bool InternetGetConnectedState(quint32* flags, quint32 /*reserved*/) {
-    const quint32 value = installed ? installed->flags() : realProbe().flags();
+    const quint32 value = installed ? installed->flags() : realFlags();
     if (flags)
         *flags = value;
     const quint32 connected = INTERNET_CONNECTION_MODEM | INTERNET_CONNECTION_LAN | INTERNET_CONNECTION_PROXY;

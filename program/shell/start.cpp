@@ -9,15 +9,45 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QtEndian>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <cmath>
+#include <cstring>
+
+// A static library's resources are linked in only when something names them.
+static void initSplashPictureOnce() {
+    Q_INIT_RESOURCE(splash_raw);
+}
 
 namespace Ombrix {
 namespace {
+
+// The splash picture as the build stored it: width, height, then premultiplied ARGB32 rows.
+QPixmap splashPicture() {
+    static const bool resources = (initSplashPictureOnce(), true);
+    Q_UNUSED(resources);
+    QFile file(QStringLiteral(":/shell/splash.argb"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    if (data.size() < 8)
+        return {};
+    const auto width = qFromLittleEndian<quint32>(data.constData());
+    const auto height = qFromLittleEndian<quint32>(data.constData() + 4);
+    if (width == 0 || width > 4096 || height > 4096 || data.size() != 8 + qsizetype(width) * height * 4)
+        return {};
+    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), data.constData() + 8 + qsizetype(y) * width * 4, size_t(width) * 4);
+    return QPixmap::fromImage(std::move(image));
+}
 
 using common::twipsToPixels;
 
@@ -40,7 +70,7 @@ Start::Start(std::function<bool()> loadMain, QWidget* parent)
     setStyleSheet(QStringLiteral("#Start { background: #0b2a4a; border: 1px solid #202020; }"));
 
     Picture1 = new QLabel(this);
-    Picture1->setPixmap(QPixmap(QStringLiteral(":/shell/splash.png")));
+    Picture1->setPixmap(splashPicture());
     Picture1->setScaledContents(true);
     Picture1->setGeometry(1, 1, width() - 2, twipsToPixels(kBarStop));
 
@@ -106,12 +136,13 @@ void Start::Timer1_Timer() {
     ProgressBar1->setMaximum(kProgressMax);
     const QString folder = platform::programFolder();
     const QStringList probes = SplashProbeFiles();
+    // The answers change nothing and cannot change while the bar runs: one listing serves
+    // every step.
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     int present = 0;
     for (int value = 0; value <= kProgressMax; ++value) {
         ProgressBar1->setValue(value);
         QCoreApplication::processEvents();
-        // The answers change nothing: they pace the bar. One listing per step serves all seven.
-        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
         for (const QString& name : probes)
             present += entries.contains(name, Qt::CaseSensitive);
     }

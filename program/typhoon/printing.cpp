@@ -1,50 +1,43 @@
 #include "printing.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QPainter>
+#include "printmodule/printmodule.h"
+
+#include "platform/folders.h"
+
+#include <QLibrary>
 #include <QPrinter>
-#include <QPrinterInfo>
-#include <QTextDocument>
 
 namespace Ombrix {
+namespace {
+
+// Loaded on the first print, from beside the platform library (the build's library folder, or
+// the program folder); never unloaded. nullptr when it cannot be loaded: nothing prints.
+const PrintModule* printModule() {
+    static const PrintModule* module = [] {
+        QLibrary library(platform::folderOfModule(reinterpret_cast<const void*>(&platform::folderOfModule)) +
+                         QStringLiteral("/libombrix_printing.so"));
+        using Entry = const PrintModule* (*)();
+        const auto entry = reinterpret_cast<Entry>(library.resolve("ombrixPrintModule"));
+        return entry ? entry() : nullptr;
+    }();
+    return module;
+}
+
+} // namespace
 
 bool printText(QPrinter& printer, const QString& text) {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(&printer);
-    document.setDocumentMargin(0);
-    document.setPlainText(text);
-    const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
-    document.setPageSize(page.size());
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0 && !printer.newPage())
-            return false;
-        painter.save();
-        painter.translate(0, -page.height() * i);
-        document.drawContents(&painter, page.translated(0, page.height() * i));
-        painter.restore();
-    }
-    return painter.end();
+    const PrintModule* module = printModule();
+    return module && module->printText(printer, text);
 }
 
 bool printPicture(QPrinter& printer, const QImage& picture) {
-    if (picture.isNull())
-        return false;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    const QSizeF size(picture.width() * printer.logicalDpiX() / 96.0, picture.height() * printer.logicalDpiY() / 96.0);
-    painter.drawImage(QRectF(QPointF(0, 0), size), picture);
-    return painter.end();
+    const PrintModule* module = printModule();
+    return module && module->printPicture(printer, picture);
 }
 
 std::unique_ptr<QPrinter> defaultPrinter() {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return nullptr;
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    const PrintModule* module = printModule();
+    return std::unique_ptr<QPrinter>(module ? module->defaultPrinter() : nullptr);
 }
 
 } // namespace Ombrix

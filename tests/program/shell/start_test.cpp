@@ -4,12 +4,22 @@
 #include "common/windows.h"
 #include "tests/support/temp_program_folder.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The build stores the picture raw; what the splash shows must be the drawn picture, pixel for pixel.
+TEST(Start, ShowsTheDrawnPicture) {
+    Ombrix::Start start({});
+    const QImage drawn(QStringLiteral(OMBRIX_SPLASH_PNG));
+    ASSERT_FALSE(drawn.isNull());
+    const QImage shown = start.Picture1->pixmap().toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
+}
 
 TEST(Start, BarRisesThenProgressRunsThenTrayWindowLoads) {
     testing_support::TempProgramFolder folder;
