@@ -6,12 +6,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "click_label.h"
+#include "common/click_label.h"
 #include "common/settings.h"
 #include "common/transfer.h"
 #include "common/windows.h"
 #include "detection.h"
 #include "platform/folders.h"
+#include "pick_list.h"
 #include "platform/messagebox.h"
 
 namespace Presaro {
@@ -42,8 +43,8 @@ QLabel* plainLabel(QWidget* parent, const QString& text, const QString& name) {
     return label;
 }
 
-ClickLabel* buttonLabel(QWidget* parent, const QString& text, const QString& name) {
-    auto* label = new ClickLabel(text, parent);
+common::ClickLabel* buttonLabel(QWidget* parent, const QString& text, const QString& name) {
+    auto* label = new common::ClickLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setCursor(Qt::PointingHandCursor);
@@ -136,8 +137,8 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, kWindowFlags) {
     Inet1 = new common::Inet(this);
     Inet1->setObjectName(QStringLiteral("Inet1"));
 
-    connect(Command1, &ClickLabel::clicked, this, &Ombrix::Command1_Click);
-    connect(Label8, &ClickLabel::clicked, this, &Ombrix::Label8_Click);
+    connect(Command1, &common::ClickLabel::clicked, this, &Ombrix::Command1_Click);
+    connect(Label8, &common::ClickLabel::clicked, this, &Ombrix::Label8_Click);
     connect(List3, &PickList::picked, this, &Ombrix::List3_Click);
 }
 

@@ -1,7 +1,6 @@
 #include "regional_forecast.h"
 
 #include <QFont>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QSaveFile>
 #include <algorithm>
@@ -120,26 +119,6 @@ bool FetchRegionalForecast(common::Inet& inet, const QString& address) {
 
 QString regionalForecastUrl(int region) {
     return common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("yohou/yohou_%1.htm").arg(region));
-}
-
-ForecastRegionLabel::ForecastRegionLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
-    setTextFormat(Qt::PlainText);
-}
-
-void ForecastRegionLabel::mousePressEvent(QMouseEvent* event) {
-    QLabel::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        leftDown_ = true;
-    emit pressed();
-}
-
-void ForecastRegionLabel::mouseReleaseEvent(QMouseEvent* event) {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool wasDown = std::exchange(leftDown_, false);
-    if (wasDown && rect().contains(event->position().toPoint()))
-        emit clicked();
 }
 
 Frame5::Frame5(common::Inet& inet, QWidget* entrance) : QWidget(entrance), inet_(inet) {
