@@ -3,13 +3,13 @@
 #include "common/pictures.h"
 #include "common/settings.h"
 #include "common/sites.h"
+#include "common/textfile.h"
 #include "common/transfer.h"
 #include "platform/codepage.h"
 #include "platform/connectivity.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
 
-#include <QFile>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -117,12 +117,11 @@ FetchOutcome fetchTickerLine(common::Inet& inet, const QString& n, TickerList li
 }
 
 std::optional<QString> readForecastLine(const QString& path) {
-    QFile file(platform::files::resolve(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // The line ends at the first LF only: a lone CR inside it is dropped, not a line end.
+    const std::optional<QByteArray> read = common::textfile::readBytes(platform::files::resolve(path));
+    if (!read || read->isEmpty())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return std::nullopt;
+    const QByteArray& bytes = *read;
     const qsizetype end = bytes.indexOf('\n');
     QByteArray line = end < 0 ? bytes : bytes.left(end);
     line.replace('\r', QByteArray());

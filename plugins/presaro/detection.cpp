@@ -1,7 +1,5 @@
 #include "detection.h"
 
-#include <QSaveFile>
-
 #include "common/settings.h"
 #include "common/sites.h"
 #include "common/textfile.h"

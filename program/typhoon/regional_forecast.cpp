@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QPalette>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -80,9 +79,8 @@ const QString kNotSavedMessage = QStringLiteral("天気予報を保存できま�
 
 bool writeForecastFile(const QString& line) {
     // An existing file is replaced whatever the case of its name.
-    return common::textfile::writeBytes(
-        platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\weather.txt"))),
-        platform::codepage::toCp932Lossy(line) + "\r\n");
+    return common::textfile::writeLines(
+        platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\weather.txt"))), {line});
 }
 
 constexpr std::array<const char16_t*, 7> kCaptions{u"北海道",   u"東北地方",     u"関東甲信地方", u"東海北陸地方",
