@@ -5,6 +5,7 @@
 #include "common/sites.h"
 #include "common/textfile.h"
 #include "common/transfer.h"
+#include "common/windows.h"
 #include "platform/codepage.h"
 #include "platform/connectivity.h"
 #include "platform/filenames.h"
@@ -81,19 +82,13 @@ StoredPosition readStoredPosition() {
             parseSingle(ReadIniString(QStringLiteral("Location"), QStringLiteral("Top"), 256, ini))};
 }
 
-namespace {
-int twipsToPixels(float twips) {
-    return qRound(twips / 15.0f);
-}
-} // namespace
-
 QPoint placeFromStored(const StoredPosition& stored, QPoint current) {
     // As the original's error trap did: a bad Left ends the placing before Top is read.
     if (!stored.left)
         return current;
-    current.setX(twipsToPixels(*stored.left));
+    current.setX(common::twipsToPixels(*stored.left));
     if (stored.top)
-        current.setY(twipsToPixels(*stored.top));
+        current.setY(common::twipsToPixels(*stored.top));
     return current;
 }
 
