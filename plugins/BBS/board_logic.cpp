@@ -2,6 +2,7 @@
 
 #include "common/pictures.h"
 #include "common/settings.h"
+#include "common/settings_keys.h"
 #include "common/sites.h"
 #include "common/textfile.h"
 #include "common/transfer.h"
@@ -29,16 +30,12 @@ BoardStyle decideStyle(const QString& stored) {
     return settings::readsAsOne(stored) ? BoardStyle::Classic : BoardStyle::New;
 }
 
-QString styleFile() {
-    return platform::inProgramFolder(QStringLiteral("\\BBSStyle.ini"));
-}
-
 QString readStoredStyle() {
-    return ReadIniString(QStringLiteral("BBS"), QStringLiteral("Style"), 256, styleFile());
+    return settings::read(settings::keys::BBSStyle);
 }
 
 bool writeStoredStyle(const QString& value) {
-    return WriteIniString(QStringLiteral("BBS"), QStringLiteral("Style"), value, styleFile()) == u"1";
+    return settings::write(settings::keys::BBSStyle, value);
 }
 
 QString connectionFlagAfter(quint32 flags, const QString& current) {
@@ -77,9 +74,8 @@ std::optional<float> parseSingle(const QString& text) {
 }
 
 StoredPosition readStoredPosition() {
-    const QString ini = settings::typhoonIni();
-    return {parseSingle(ReadIniString(QStringLiteral("Location"), QStringLiteral("Left"), 256, ini)),
-            parseSingle(ReadIniString(QStringLiteral("Location"), QStringLiteral("Top"), 256, ini))};
+    return {parseSingle(settings::read(settings::keys::LocationLeft)),
+            parseSingle(settings::read(settings::keys::LocationTop))};
 }
 
 QPoint placeFromStored(const StoredPosition& stored, QPoint current) {
@@ -95,9 +91,8 @@ QPoint placeFromStored(const StoredPosition& stored, QPoint current) {
 bool PositionMemory::store(QPoint twips) {
     if (last_ == twips)
         return false;
-    const QString ini = settings::typhoonIni();
-    WriteIniString(QStringLiteral("Location"), QStringLiteral("Left"), QString::number(twips.x()), ini);
-    WriteIniString(QStringLiteral("Location"), QStringLiteral("Top"), QString::number(twips.y()), ini);
+    settings::write(settings::keys::LocationLeft, QString::number(twips.x()));
+    settings::write(settings::keys::LocationTop, QString::number(twips.y()));
     last_ = twips;
     return true;
 }
@@ -128,12 +123,10 @@ QString themePicturePath(const QString& themeFile, const QString& pictureName) {
 }
 
 QString themeBackgroundPath() {
-    const QString ini = settings::typhoonIni();
-    if (!settings::isExactlyOne(ReadIniString(QStringLiteral("Setting"), QStringLiteral("UseSkin"), 256, ini)))
+    if (!settings::isOn(settings::keys::UseSkin))
         return {};
-    const QString theme = ReadIniString(QStringLiteral("Setting"), QStringLiteral("Skin"), 256, ini);
-    const QString picture =
-        ReadIniString(QStringLiteral("Design"), QStringLiteral("BBSBG"), 256, platform::mapWindowsPath(theme));
+    const QString theme = settings::read(settings::keys::Skin);
+    const QString picture = settings::read(settings::keys::BBSBG, platform::mapWindowsPath(theme));
     return themePicturePath(theme, picture);
 }
 
