@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "common/click_label.h"
+#include "common/load_once.h"
 #include "common/settings.h"
 #include "common/transfer.h"
 #include "common/windows.h"
@@ -18,7 +19,17 @@
 namespace Presaro {
 namespace {
 
-QPointer<Ombrix> g_loaded;
+// "閉じる" deletes the window, so the next reference loads a fresh one.
+common::LoadOnce<Ombrix>& presaroWindow() {
+    static common::LoadOnce<Ombrix> once(
+        [] {
+            auto* window = new Ombrix;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            return window;
+        },
+        [](Ombrix& window) { window.Form_Load(); });
+    return once;
+}
 
 int px(int twips) {
     return common::twipsToPixels(twips);
@@ -145,17 +156,11 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, kWindowFlags) {
 Ombrix::~Ombrix() = default;
 
 Ombrix* Ombrix::loaded() {
-    return g_loaded;
+    return presaroWindow().loaded();
 }
 
 Ombrix* Ombrix::load() {
-    if (!g_loaded) {
-        auto* window = new Ombrix;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        g_loaded = window;
-        window->Form_Load();
-    }
-    return g_loaded;
+    return presaroWindow().load();
 }
 
 void Ombrix::Form_Load() {
