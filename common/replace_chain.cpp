@@ -17,12 +17,4 @@ QString applyChain(QString text, std::span<const ChainStep> chain, const QString
     return text;
 }
 
-QString applyChain(QString text, std::span<const ReplaceStep> chain) {
-    for (const ReplaceStep& step : chain) {
-        if (!step.from.isEmpty())
-            text.replace(step.from, step.to, Qt::CaseSensitive);
-    }
-    return text;
-}
-
 } // namespace common

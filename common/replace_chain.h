@@ -15,7 +15,6 @@
 
 #include <QString>
 #include <span>
-#include <vector>
 
 namespace common {
 
@@ -25,14 +24,6 @@ struct ChainStep {
 };
 
 QString applyChain(QString text, std::span<const ChainStep> chain, const QString& n = QString());
-
-// The older form, built at run time; its lists move to tables (above) and it goes with the last.
-struct ReplaceStep {
-    QString from;
-    QString to;
-};
-using ReplaceChain = std::vector<ReplaceStep>;
-QString applyChain(QString text, std::span<const ReplaceStep> chain);
 
 // One step with "{n}" filled in, as the chain runs it.
 QString chainText(const char16_t* text, const QString& n);

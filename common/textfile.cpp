@@ -21,10 +21,18 @@ bool writeLines(const QString& path, const QStringList& lines) {
     return writeBytes(path, bytes);
 }
 
-std::optional<QStringList> readLines(const QString& path) {
+std::optional<QByteArray> readBytes(const QString& path) {
     QByteArray bytes;
     if (!platform::detail::readWholeFile(path, &bytes))
         return std::nullopt;
+    return bytes;
+}
+
+std::optional<QStringList> readLines(const QString& path) {
+    const std::optional<QByteArray> read = readBytes(path);
+    if (!read)
+        return std::nullopt;
+    const QByteArray& bytes = *read;
     QStringList lines;
     qsizetype at = 0;
     while (at < bytes.size()) {

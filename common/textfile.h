@@ -19,6 +19,9 @@ bool writeBytes(const QString& path, const QByteArray& bytes);
 // Each line in CP932 (a character it cannot hold becomes "?"), each followed by CR LF.
 bool writeLines(const QString& path, const QStringList& lines);
 
+// The bytes of a file, for a reader with line rules of its own. nullopt when it cannot be read.
+std::optional<QByteArray> readBytes(const QString& path);
+
 // The lines of a CP932 text file; a line ends at CR LF, LF or a lone CR, and a last line
 // without an end counts too. nullopt when the file cannot be read.
 std::optional<QStringList> readLines(const QString& path);

@@ -61,6 +61,10 @@ constexpr int kTwipsPerPixel = 15;
 inline int twipsToPixels(int twips) {
     return (twips + (twips >= 0 ? 7 : -7)) / kTwipsPerPixel;
 }
+// A stored position (a Single in the settings), to the nearest pixel.
+inline int twipsToPixels(float twips) {
+    return qRound(twips / float(kTwipsPerPixel));
+}
 inline int pixelsToTwips(int pixels) {
     return pixels * kTwipsPerPixel;
 }

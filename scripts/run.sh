@@ -23,10 +23,13 @@ if [ ! -e "$folder/Typhoon.ini" ]; then
   printf '[Typhoon]\r\nNumber=12\r\n' > "$folder/Typhoon.ini"
 fi
 
-shopt -s nullglob
-for library in "$folder"/*.dll; do
-  build/bin/ombrix-register "$library" || echo "run.sh: not registered: $library" >&2
-done
+# The plug-ins are the .dll files of the build's program-folder list ("source → name" a line).
+while IFS= read -r entry; do
+  name="${entry##* → }"
+  case "$name" in
+    *.dll) build/bin/ombrix-register "$folder/$name" || echo "run.sh: not registered: $name" >&2 ;;
+  esac
+done < build/program-folder-files.txt
 
 servers=""
 stop_servers() {

@@ -1,47 +1,50 @@
 #include "bbs.h"
 
 #include "board_logic.h"
+#include "common/load_once.h"
 #include "form1.h"
 #include "instances.h"
 #include "setting.h"
 #include "ticklume.h"
 
-#include <QPointer>
-
 namespace BBS {
 
 namespace {
 
-template <typename Window> Window* showOnce(QPointer<Window>& slot) {
-    // A closed window is unloaded even while its deletion is still pending.
-    if (slot && !slot->isVisible())
-        slot = nullptr;
-    if (!slot) {
-        slot = new Window;
-        slot->setAttribute(Qt::WA_DeleteOnClose);
-        slot->Form_Load();
-    }
-    slot->show();
-    slot->raise();
-    return slot;
+template <typename Window> common::LoadOnce<Window>& once() {
+    static common::LoadOnce<Window> window(
+        [] {
+            auto* window = new Window;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            return window;
+        },
+        [](Window& window) { window.Form_Load(); });
+    return window;
 }
 
-QPointer<Ticklume> ticklume;
-QPointer<Form1> form1;
-QPointer<Setting> setting;
+template <typename Window> Window* showOnce() {
+    common::LoadOnce<Window>& slot = once<Window>();
+    // A window the user closed is unloaded even while its deletion is still pending.
+    if (Window* open = slot.loaded(); open && !open->isVisible())
+        slot.forget(open);
+    Window* window = slot.load();
+    window->show();
+    window->raise();
+    return window;
+}
 
 } // namespace
 
 Ticklume* showTicklume() {
-    return showOnce(ticklume);
+    return showOnce<Ticklume>();
 }
 
 Form1* showClassicBoard() {
-    return showOnce(form1);
+    return showOnce<Form1>();
 }
 
 Setting* showSetting() {
-    return showOnce(setting);
+    return showOnce<Setting>();
 }
 
 void BBS::main() {

@@ -2,14 +2,16 @@
 
 #include "common/pictures.h"
 #include "common/settings.h"
+#include "common/settings_keys.h"
 #include "common/sites.h"
+#include "common/textfile.h"
 #include "common/transfer.h"
+#include "common/windows.h"
 #include "platform/codepage.h"
 #include "platform/connectivity.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
 
-#include <QFile>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -28,16 +30,12 @@ BoardStyle decideStyle(const QString& stored) {
     return settings::readsAsOne(stored) ? BoardStyle::Classic : BoardStyle::New;
 }
 
-QString styleFile() {
-    return platform::inProgramFolder(QStringLiteral("\\BBSStyle.ini"));
-}
-
 QString readStoredStyle() {
-    return ReadIniString(QStringLiteral("BBS"), QStringLiteral("Style"), 256, styleFile());
+    return settings::read(settings::keys::BBSStyle);
 }
 
 bool writeStoredStyle(const QString& value) {
-    return WriteIniString(QStringLiteral("BBS"), QStringLiteral("Style"), value, styleFile()) == u"1";
+    return settings::write(settings::keys::BBSStyle, value);
 }
 
 QString connectionFlagAfter(quint32 flags, const QString& current) {
@@ -76,33 +74,25 @@ std::optional<float> parseSingle(const QString& text) {
 }
 
 StoredPosition readStoredPosition() {
-    const QString ini = settings::typhoonIni();
-    return {parseSingle(ReadIniString(QStringLiteral("Location"), QStringLiteral("Left"), 256, ini)),
-            parseSingle(ReadIniString(QStringLiteral("Location"), QStringLiteral("Top"), 256, ini))};
+    return {parseSingle(settings::read(settings::keys::LocationLeft)),
+            parseSingle(settings::read(settings::keys::LocationTop))};
 }
-
-namespace {
-int twipsToPixels(float twips) {
-    return qRound(twips / 15.0f);
-}
-} // namespace
 
 QPoint placeFromStored(const StoredPosition& stored, QPoint current) {
     // As the original's error trap did: a bad Left ends the placing before Top is read.
     if (!stored.left)
         return current;
-    current.setX(twipsToPixels(*stored.left));
+    current.setX(common::twipsToPixels(*stored.left));
     if (stored.top)
-        current.setY(twipsToPixels(*stored.top));
+        current.setY(common::twipsToPixels(*stored.top));
     return current;
 }
 
 bool PositionMemory::store(QPoint twips) {
     if (last_ == twips)
         return false;
-    const QString ini = settings::typhoonIni();
-    WriteIniString(QStringLiteral("Location"), QStringLiteral("Left"), QString::number(twips.x()), ini);
-    WriteIniString(QStringLiteral("Location"), QStringLiteral("Top"), QString::number(twips.y()), ini);
+    settings::write(settings::keys::LocationLeft, QString::number(twips.x()));
+    settings::write(settings::keys::LocationTop, QString::number(twips.y()));
     last_ = twips;
     return true;
 }
@@ -117,12 +107,11 @@ FetchOutcome fetchTickerLine(common::Inet& inet, const QString& n, TickerList li
 }
 
 std::optional<QString> readForecastLine(const QString& path) {
-    QFile file(platform::files::resolve(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // The line ends at the first LF only: a lone CR inside it is dropped, not a line end.
+    const std::optional<QByteArray> read = common::textfile::readBytes(platform::files::resolve(path));
+    if (!read || read->isEmpty())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return std::nullopt;
+    const QByteArray& bytes = *read;
     const qsizetype end = bytes.indexOf('\n');
     QByteArray line = end < 0 ? bytes : bytes.left(end);
     line.replace('\r', QByteArray());
@@ -134,12 +123,10 @@ QString themePicturePath(const QString& themeFile, const QString& pictureName) {
 }
 
 QString themeBackgroundPath() {
-    const QString ini = settings::typhoonIni();
-    if (!settings::isExactlyOne(ReadIniString(QStringLiteral("Setting"), QStringLiteral("UseSkin"), 256, ini)))
+    if (!settings::isOn(settings::keys::UseSkin))
         return {};
-    const QString theme = ReadIniString(QStringLiteral("Setting"), QStringLiteral("Skin"), 256, ini);
-    const QString picture =
-        ReadIniString(QStringLiteral("Design"), QStringLiteral("BBSBG"), 256, platform::mapWindowsPath(theme));
+    const QString theme = settings::read(settings::keys::Skin);
+    const QString picture = settings::read(settings::keys::BBSBG, platform::mapWindowsPath(theme));
     return themePicturePath(theme, picture);
 }
 

@@ -22,7 +22,6 @@ enum class BoardStyle { New, Classic };
 // A text that reads as the number 1 ("1", "01", "1.0") means the classic board; every other
 // text, a missing one and one that is no number, the new-style ticker.
 BoardStyle decideStyle(const QString& stored);
-QString styleFile();
 QString readStoredStyle();
 // False when the settings store refused the write.
 bool writeStoredStyle(const QString& value);

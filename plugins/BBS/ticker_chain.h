@@ -1,10 +1,11 @@
 #pragma once
 // From a typhoon page to the one line the boards scroll: fixed, ordered lists of literal
-// replacements, kept as data for common::applyChain. Each board runs its own list.
+// replacements, kept as tables for common::applyChain. Each board runs its own list.
 
 #include "common/replace_chain.h"
 
 #include <QString>
+#include <span>
 
 namespace BBS {
 
@@ -16,8 +17,8 @@ enum class TickerList {
     C2,        // classic board "更新"
 };
 
-// The steps of `list` for the typhoon number text `n` (some find strings name the number).
-common::ReplaceChain tickerChain(TickerList list, const QString& n);
+// The steps of `list`; "{n}" in a find string stands for the typhoon number text.
+std::span<const common::ChainStep> tickerChain(TickerList list);
 
 // The ticker line of a page: the steps of `list` applied in their order.
 QString StripTyphoonPageTicker(const QString& page, const QString& n, TickerList list);

@@ -4,6 +4,7 @@
 #include "instances.h"
 #include "common/pictures.h"
 #include "common/settings.h"
+#include "common/settings_keys.h"
 #include "common/transfer.h"
 #include "common/windows.h"
 #include "platform/clock.h"
@@ -126,7 +127,7 @@ void Ticklume::Form_Load() {
 
     const QString background = themeBackgroundPath();
     if (!background.isEmpty()) {
-        Label12->setText(ReadIniString(QStringLiteral("Setting"), QStringLiteral("Skin"), 256, settings::typhoonIni()));
+        Label12->setText(settings::read(settings::keys::Skin));
         // Without a usable theme picture the board keeps its own background.
         const QImage picture = common::LoadPictureUrl(background);
         if (!picture.isNull())
@@ -243,8 +244,7 @@ void Ticklume::Label9_Click() {
 void Ticklume::unloadAndRememberClosed() {
     close();
     // Closing is the user's choice not to start the board again; a refused write loses it.
-    if (WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QStringLiteral("0"), settings::typhoonIni()) !=
-        u"1")
+    if (!settings::write(settings::keys::BBSShow, QStringLiteral("0")))
         platform::messageBox(QString::fromUtf16(kNotSavedMessage), platform::MsgIcon::Warning, kBoardTitle);
 }
 

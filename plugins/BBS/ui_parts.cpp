@@ -3,7 +3,6 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPainterPath>
@@ -15,9 +14,7 @@
 
 namespace BBS {
 
-ClickLabel::ClickLabel(QWidget* parent, const QString& text) : QLabel(text, parent) {
-    setTextFormat(Qt::PlainText);
-}
+ClickLabel::ClickLabel(QWidget* parent, const QString& text) : common::ClickLabel(text, parent) {}
 
 void ClickLabel::setTextRaise(int pixels) {
     raise_ = pixels;
@@ -153,23 +150,6 @@ void ClickLabel::layOutLine(const QString& shown, const QRect& area) {
     layoutFont_ = font();
     layoutArea_ = area;
     layoutAlignment_ = alignment();
-}
-
-void ClickLabel::mousePressEvent(QMouseEvent* event) {
-    emit pressed(event->button());
-    QLabel::mousePressEvent(event);
-}
-
-void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-    QLabel::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
 }
 
 QColor vbColor(quint32 bgr) {

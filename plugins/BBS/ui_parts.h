@@ -2,6 +2,8 @@
 // Small pieces the three windows share: labels that report clicks, the boards' fonts and
 // colours, twips placement and the design pictures (drawn here).
 
+#include "common/click_label.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -11,9 +13,9 @@
 
 namespace BBS {
 
-// A label (or picture) that reports presses, clicks and double clicks, as the original's
-// lightweight controls did.
-class ClickLabel : public QLabel {
+// The common click label, drawing its one-line text in parts so that a megabyte ticker line
+// paints as fast as a short one, and raised to the designed baseline.
+class ClickLabel : public common::ClickLabel {
     Q_OBJECT
 public:
     explicit ClickLabel(QWidget* parent = nullptr, const QString& text = QString());
@@ -22,16 +24,8 @@ public:
     void setTextRaise(int pixels);
     QSize sizeHint() const override;
 
-Q_SIGNALS:
-    void pressed(Qt::MouseButton button);
-    void clicked();
-    void doubleClicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void layOutLine(const QString& shown, const QRect& area);

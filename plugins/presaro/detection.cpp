@@ -1,8 +1,7 @@
 #include "detection.h"
 
-#include <QSaveFile>
-
 #include "common/settings.h"
+#include "common/settings_keys.h"
 #include "common/sites.h"
 #include "common/textfile.h"
 #include "common/transfer.h"
@@ -158,8 +157,8 @@ DetectionRun runDetection(const DetectionVariant& variant, common::Inet& inet,
         platform::messageBox(listNotSavedMessage(), platform::MsgIcon::Warning, variant.messageTitle);
     }
     if (run.detection.fallback()) {
-        WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("1"),
-                       platform::appendName(variant.folder, variant.settingsFileName));
+        settings::write(settings::keys::Number, platform::appendName(variant.folder, variant.settingsFileName),
+                        QStringLiteral("1"));
     }
     if (run.listWritten)
         runStage(variant.afterWriting, showStatus, pause);
@@ -171,8 +170,7 @@ DetectionRun runDetection(const DetectionVariant& variant, common::Inet& inet,
 ChosenTyphoon saveChosenTyphoon(const QString& line, const QString& settingsFile) {
     ChosenTyphoon chosen;
     chosen.number = numberOfListLine(line);
-    chosen.stored =
-        WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), chosen.number, settingsFile) == u"1";
+    chosen.stored = settings::write(settings::keys::Number, settingsFile, chosen.number);
     return chosen;
 }
 

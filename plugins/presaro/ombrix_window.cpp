@@ -6,18 +6,30 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "click_label.h"
+#include "common/click_label.h"
+#include "common/load_once.h"
 #include "common/settings.h"
 #include "common/transfer.h"
 #include "common/windows.h"
 #include "detection.h"
 #include "platform/folders.h"
+#include "pick_list.h"
 #include "platform/messagebox.h"
 
 namespace Presaro {
 namespace {
 
-QPointer<Ombrix> g_loaded;
+// "閉じる" deletes the window, so the next reference loads a fresh one.
+common::LoadOnce<Ombrix>& presaroWindow() {
+    static common::LoadOnce<Ombrix> once(
+        [] {
+            auto* window = new Ombrix;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            return window;
+        },
+        [](Ombrix& window) { window.Form_Load(); });
+    return once;
+}
 
 int px(int twips) {
     return common::twipsToPixels(twips);
@@ -42,8 +54,8 @@ QLabel* plainLabel(QWidget* parent, const QString& text, const QString& name) {
     return label;
 }
 
-ClickLabel* buttonLabel(QWidget* parent, const QString& text, const QString& name) {
-    auto* label = new ClickLabel(text, parent);
+common::ClickLabel* buttonLabel(QWidget* parent, const QString& text, const QString& name) {
+    auto* label = new common::ClickLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setCursor(Qt::PointingHandCursor);
@@ -136,25 +148,19 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, kWindowFlags) {
     Inet1 = new common::Inet(this);
     Inet1->setObjectName(QStringLiteral("Inet1"));
 
-    connect(Command1, &ClickLabel::clicked, this, &Ombrix::Command1_Click);
-    connect(Label8, &ClickLabel::clicked, this, &Ombrix::Label8_Click);
+    connect(Command1, &common::ClickLabel::clicked, this, &Ombrix::Command1_Click);
+    connect(Label8, &common::ClickLabel::clicked, this, &Ombrix::Label8_Click);
     connect(List3, &PickList::picked, this, &Ombrix::List3_Click);
 }
 
 Ombrix::~Ombrix() = default;
 
 Ombrix* Ombrix::loaded() {
-    return g_loaded;
+    return presaroWindow().loaded();
 }
 
 Ombrix* Ombrix::load() {
-    if (!g_loaded) {
-        auto* window = new Ombrix;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        g_loaded = window;
-        window->Form_Load();
-    }
-    return g_loaded;
+    return presaroWindow().load();
 }
 
 void Ombrix::Form_Load() {

@@ -9,12 +9,12 @@ class QListWidget;
 class QPlainTextEdit;
 
 namespace common {
+class ClickLabel;
 class Inet;
-}
+} // namespace common
 
 namespace Presaro {
 
-class ClickLabel;
 class PickList;
 
 class Ombrix : public QWidget {
@@ -36,8 +36,8 @@ public Q_SLOTS:
 private:
     void showStatus(const QString& text);
 
-    ClickLabel* Command1;
-    ClickLabel* Label8;
+    common::ClickLabel* Command1;
+    common::ClickLabel* Label8;
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;

@@ -12,5 +12,3 @@ void Presaro::main() {
 }
 
 } // namespace Presaro
-
-OMBRIX_PLUGIN_CLASSES({"Project1.Presaro", []() -> platform::plugins::PluginObject* { return new Presaro::Presaro; }})

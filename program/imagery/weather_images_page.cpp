@@ -1,12 +1,12 @@
 #include "weather_images_page.h"
 
+#include "common/click_label.h"
 #include "common/windows.h"
-#include "program/shell/entrance_widgets.h"
 
 namespace Ombrix {
 
 WeatherImagesPage::WeatherImagesPage(QWidget* parent) : EntrancePage(parent) {
-    Label38 = new ActiveLabel(QStringLiteral("エラー情報"), this);
+    Label38 = new common::ClickLabel(QStringLiteral("エラー情報"), this);
     Label38->setStyleSheet(QStringLiteral("color: grey;"));
     common::placeTwips(Label38, 240, 2400, 1560, 240);
 }

@@ -7,9 +7,11 @@
 
 #include <QStringList>
 
-namespace Ombrix {
+namespace common {
+class ClickLabel;
+}
 
-class ActiveLabel;
+namespace Ombrix {
 
 class WeatherImagesPage : public EntrancePage {
 public:
@@ -19,7 +21,7 @@ public:
     bool ShowSavedWeatherImages() { return true; }
     bool tabBranch() override { return ShowSavedWeatherImages(); }
 
-    ActiveLabel* Label38 = nullptr; // "エラー情報"
+    common::ClickLabel* Label38 = nullptr; // "エラー情報"
 
     // The eleven file names of the tiles, as the start-up built them.
     QStringList WeatherFileNames;

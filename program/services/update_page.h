@@ -4,9 +4,11 @@
 
 #include "program/shell/entrance_page.h"
 
-namespace Ombrix {
+namespace common {
+class ClickLabel;
+}
 
-class ActiveLabel;
+namespace Ombrix {
 
 class UpdatePage : public EntrancePage {
 public:
@@ -16,7 +18,7 @@ public:
     bool StartUpdateCheck() { return true; }
     bool tabBranch() override { return StartUpdateCheck(); }
 
-    ActiveLabel* Label36 = nullptr; // "最新のアップデートを確認する"
+    common::ClickLabel* Label36 = nullptr; // "最新のアップデートを確認する"
 };
 
 } // namespace Ombrix

@@ -1,12 +1,11 @@
 #include "program/shell/theme.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include "common/pictures.h"
 #include "common/settings_keys.h"
+#include "common/textfile.h"
 #include "platform/clock.h"
-#include "platform/codepage.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
 
@@ -100,20 +99,9 @@ ThemePictures ReadTheme(const QString& themeFile) {
 }
 
 std::optional<QStringList> ReadThemeScriptLines(const QString& path) {
-    QFile file(localPath(path));
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    QString text = platform::codepage::fromCp932(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.isEmpty())
-        return QStringList();
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.split(QLatin1Char('\n'));
+    return common::textfile::readLines(localPath(path));
 }
 
 std::vector<ScriptStatement> ParseThemeScript(const QStringList& lines) {

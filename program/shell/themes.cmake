@@ -5,17 +5,12 @@ set(theme_assets_dir ${PROJECT_SOURCE_DIR}/assets)
 file(GLOB_RECURSE theme_assets CONFIGURE_DEPENDS RELATIVE ${theme_assets_dir}
      ${theme_assets_dir}/Skin/* ${theme_assets_dir}/Script/*)
 list(REMOVE_ITEM theme_assets Script/Sample.tsc)
-set(theme_outputs)
-foreach(asset ${theme_assets})
-  add_custom_command(OUTPUT ${OMBRIX_PROGRAM_DIR}/${asset}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${theme_assets_dir}/${asset} ${OMBRIX_PROGRAM_DIR}/${asset}
-    DEPENDS ${theme_assets_dir}/${asset} VERBATIM)
-  list(APPEND theme_outputs ${OMBRIX_PROGRAM_DIR}/${asset})
-endforeach()
-add_custom_target(ombrix_themes ALL DEPENDS ${theme_outputs})
+ombrix_program_files(ombrix_themes BASE ${theme_assets_dir} FILES ${theme_assets})
 
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${theme_assets_dir}/Script/Sample.tsc)
 file(READ ${theme_assets_dir}/Script/Sample.tsc sample_script)
 string(REPLACE "%ProgramFolder%" "${OMBRIX_PROGRAM_DIR}" sample_script "${sample_script}")
 string(REPLACE "\r\n" "\n" sample_script "${sample_script}")
 file(GENERATE OUTPUT ${OMBRIX_PROGRAM_DIR}/Script/Sample.tsc CONTENT "${sample_script}" NEWLINE_STYLE CRLF)
+# Listed from its source: an install fills in the program folder the same way.
+ombrix_program_folder_entry(${theme_assets_dir}/Script/Sample.tsc Script/Sample.tsc)

@@ -1,9 +1,8 @@
 #include "typhoon_choice.h"
 
-#include "platform/codepage.h"
+#include "common/textfile.h"
 #include "platform/filenames.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -51,20 +50,11 @@ int IndexOfTyphoon(const QStringList& items, long long number) {
 }
 
 std::optional<QStringList> ReadTyphoonListLines(const QString& path) {
-    QFile file(platform::files::resolve(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    QString text = platform::codepage::fromCp932(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    if (text.isEmpty())
-        return QStringList();
-    return text.split(QLatin1Char('\n'));
+    std::optional<QStringList> lines = common::textfile::readLines(platform::files::resolve(path));
+    // A file of one line end holds no typhoon, not one empty name.
+    if (lines && lines->size() == 1 && lines->front().isEmpty())
+        lines->clear();
+    return lines;
 }
 
 } // namespace Ombrix

@@ -1,9 +1,7 @@
 #include "regional_forecast.h"
 
 #include <QFont>
-#include <QMouseEvent>
 #include <QPalette>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -81,9 +79,8 @@ const QString kNotSavedMessage = QStringLiteral("天気予報を保存できま�
 
 bool writeForecastFile(const QString& line) {
     // An existing file is replaced whatever the case of its name.
-    return common::textfile::writeBytes(
-        platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\weather.txt"))),
-        platform::codepage::toCp932Lossy(line) + "\r\n");
+    return common::textfile::writeLines(
+        platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\weather.txt"))), {line});
 }
 
 constexpr std::array<const char16_t*, 7> kCaptions{u"北海道",   u"東北地方",     u"関東甲信地方", u"東海北陸地方",
@@ -120,26 +117,6 @@ bool FetchRegionalForecast(common::Inet& inet, const QString& address) {
 
 QString regionalForecastUrl(int region) {
     return common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("yohou/yohou_%1.htm").arg(region));
-}
-
-ForecastRegionLabel::ForecastRegionLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
-    setTextFormat(Qt::PlainText);
-}
-
-void ForecastRegionLabel::mousePressEvent(QMouseEvent* event) {
-    QLabel::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        leftDown_ = true;
-    emit pressed();
-}
-
-void ForecastRegionLabel::mouseReleaseEvent(QMouseEvent* event) {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool wasDown = std::exchange(leftDown_, false);
-    if (wasDown && rect().contains(event->position().toPoint()))
-        emit clicked();
 }
 
 Frame5::Frame5(common::Inet& inet, QWidget* entrance) : QWidget(entrance), inet_(inet) {

@@ -8,6 +8,8 @@
 //   "各地の天気" clicked        -> panel->Label44_Click();
 //   left bar picture clicked   -> panel->Image22_Click();
 
+#include "common/click_label.h"
+
 #include <QLabel>
 #include <QString>
 #include <QTimer>
@@ -35,24 +37,8 @@ QString regionalForecastUrl(int region);
 
 // ---- The slide-out panel ----
 
-// A label of the panel that tells a press of any button and a left click apart.
-class ForecastRegionLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit ForecastRegionLabel(const QString& caption, QWidget* parent = nullptr);
-
-Q_SIGNALS:
-    void pressed();
-    // The left button went down and came up again over the label.
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool leftDown_ = false;
-};
+// The panel's region labels: a press of any button and a left click are told apart.
+using ForecastRegionLabel = common::ClickLabel;
 
 // The panel of the seven regions. Its width is the slide state, kept in twips.
 class Frame5 : public QWidget {

@@ -1,9 +1,9 @@
 #include "typhoon_page.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include "common/sites.h"
+#include "common/textfile.h"
 #include "platform/codepage.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
@@ -117,11 +117,7 @@ QString saveTyphoonText(const QString& text, const QDateTime& when) {
     const QString folder = platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\Save")));
     QDir().mkdir(folder);
     const QString path = platform::files::resolve(platform::appendName(folder, savedTextName(when)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(savedTextBytes(text));
-    return file.commit() ? path : QString();
+    return common::textfile::writeBytes(path, savedTextBytes(text)) ? path : QString();
 }
 
 } // namespace Ombrix

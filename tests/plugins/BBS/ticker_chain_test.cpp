@@ -16,11 +16,11 @@ const QString W = QString(QChar(0x3000));
 } // namespace
 
 TEST(TickerChain, ListsHaveTheirStepCounts) {
-    EXPECT_EQ(BBS::tickerChain(TickerList::Canonical, "17").size(), 59u);
-    EXPECT_EQ(BBS::tickerChain(TickerList::T4, "17").size(), 60u);
-    EXPECT_EQ(BBS::tickerChain(TickerList::T5, "17").size(), 53u);
-    EXPECT_EQ(BBS::tickerChain(TickerList::C1, "17").size(), 56u);
-    EXPECT_EQ(BBS::tickerChain(TickerList::C2, "17").size(), 47u);
+    EXPECT_EQ(BBS::tickerChain(TickerList::Canonical).size(), 59u);
+    EXPECT_EQ(BBS::tickerChain(TickerList::T4).size(), 60u);
+    EXPECT_EQ(BBS::tickerChain(TickerList::T5).size(), 53u);
+    EXPECT_EQ(BBS::tickerChain(TickerList::C1).size(), 56u);
+    EXPECT_EQ(BBS::tickerChain(TickerList::C2).size(), 47u);
 }
 
 TEST(TickerChain, SamplePageThroughAllFiveLists) {

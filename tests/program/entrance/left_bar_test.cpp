@@ -66,7 +66,7 @@ enum class Folder { Bare, Brevanto, LowerCaseBrevanto, Music };
 
 struct ClickCase {
     const char* name;
-    std::function<ActiveLabel*(entrance&)> label;
+    std::function<common::ClickLabel*(entrance&)> label;
     int tab;         // the tab that shows the label's page first; -1: the left bar is always there
     Folder folder;   // what lies in the program folder
     bool registered; // whether the plug-ins are registered
@@ -177,7 +177,7 @@ TEST_F(LeftBarTest, EachLabelStartsWhatItNames) {
             QTest::mouseClick(e->Label1.value(c.tab), Qt::LeftButton);
         clear();
 
-        ActiveLabel* label = c.label(*e);
+        common::ClickLabel* label = c.label(*e);
         ASSERT_TRUE(label->isVisible());
         QTest::mouseClick(label, Qt::LeftButton);
 

@@ -1,39 +1,10 @@
 #pragma once
-// A label that acts as a button, and a list that tells a user's pick of a line from the
-// program's own changes of its current row.
+// A list that tells a user's pick of a line from the program's own changes of its current row.
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 
 namespace Presaro {
-
-class ClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        pressed_ = event->button() == Qt::LeftButton;
-        QLabel::mousePressEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        const bool click =
-            pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-        pressed_ = false;
-        QLabel::mouseReleaseEvent(event);
-        if (click)
-            Q_EMIT clicked();
-    }
-
-private:
-    bool pressed_ = false;
-};
 
 // Picked by a click on a line, or by a key that moves the selection to another line. The
 // current row that Qt sets when the list only gains focus, or that filling it moves, is no pick.
