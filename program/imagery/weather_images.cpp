@@ -1,12 +1,12 @@
 #include "weather_images.h"
 
+#include "common/textfile.h"
 #include "common/transfer.h"
 #include "platform/clock.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace Ombrix {
 
@@ -45,12 +45,6 @@ QString WeatherArchiveFolder(const QString& stamp) {
 
 namespace {
 
-// Whole or not at all: a reader never sees half a picture, and a failed write keeps the old one.
-bool writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
 // The name as stored when one exists in another letter case, so a download replaces it.
 QString keptName(const QString& folder, const QString& name) {
     return platform::files::resolve(QDir(folder).filePath(name));
@@ -77,9 +71,9 @@ QString DownloadWeatherImages(const WeatherDownload& download) {
         if (got.ok && !got.body.isEmpty())
             picture = QImage::fromData(got.body);
         if (!picture.isNull()) {
-            writeWhole(keptName(folder, image.file), got.body);
+            common::textfile::writeBytes(keptName(folder, image.file), got.body);
             if (!image.archiveName.isEmpty())
-                writeWhole(QDir(archive).filePath(image.archiveName), got.body);
+                common::textfile::writeBytes(QDir(archive).filePath(image.archiveName), got.body);
         }
         if (download.rowDone)
             download.rowDone(row, picture);
