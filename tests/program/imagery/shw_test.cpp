@@ -4,6 +4,8 @@
 #include "program/imagery/shw.h"
 #include "program/shell/entrance_widgets.h"
 
+#include "common/settings.h"
+
 #include "platform/testing/messagebox.h"
 #include "tests/support/case_name.h"
 #include "tests/support/installed.h"
@@ -210,9 +212,10 @@ TEST_F(ShwTest, TheMenuOfTheOlderWindowLoadsIntoTheNewerOne) {
     // A picture that cannot be had empties the window's picture.
     menu->ShowStormForecastImage();
     EXPECT_FALSE(newer->picture().isNull());
-    sites.clearRequests();
-    QFile::remove(folder.file(u"\\Sites.ini"_s));
-    menu->week2->trigger(); // the default sample port: nothing listens in the test
+    ASSERT_EQ(
+        WriteIniString(u"Sites"_s, u"tv"_s, sites.httpAddress() + u"__status/404/tv/"_s, folder.file(u"\\Sites.ini"_s)),
+        u"1"_s);
+    menu->week2->trigger();
     EXPECT_TRUE(newer->picture().isNull());
 }
 
