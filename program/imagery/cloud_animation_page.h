@@ -12,7 +12,8 @@ namespace Ombrix {
 
 class CloudAnimationPage : public EntrancePage {
 public:
-    using EntrancePage::EntrancePage;
+    // Any translucent window that closes ends the following (ShwFollowsAnimation).
+    explicit CloudAnimationPage(QWidget* parent = nullptr);
 
     // Tab 12: turns the frame names into the player's sorted file list.
     bool PrepareCloudAnimation() { return true; }

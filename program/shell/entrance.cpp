@@ -255,13 +255,14 @@ void entrance::buildPages() {
     };
     settingsWindow.effectChosen = [this](int mode) { effectMode = mode; };
     settingsWindow.stopNumberMirror = [this] { Timer9.stop(); };
+    settingsWindow.translucentViewer = [this] { return Check10->isChecked(); };
     for (int k : kPages) {
         switch (k) {
         case 1:
             settingsPage = placePage(k, new SettingsPage(settingsWindow, this));
             break;
         case 2:
-            weatherImagesPage = placePage(k, new WeatherImagesPage(this));
+            weatherImagesPage = placePage(k, new WeatherImagesPage(*Inet1, this));
             break;
         case 3:
             linksPage = placePage(k, new LinksPage(this));
@@ -293,14 +294,9 @@ void entrance::buildPages() {
     Label1.value(10)->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #1b3f8b;"));
     caption(10, 0, 360, 240);
     newsPanel = new NewsPanel(Frame1.value(0));
-    // Page 2: weather images. The tiles' captions stand where the tiles go.
-    caption(7, 2, 2040, 1200);
-    caption(15, 2, 4200, 4140);
-    // The second group of tiles is hidden until its page shows it.
-    for (int index : {8, 13, 17, 18, 19}) {
-        caption(index, 2, 2040, 7680);
-        Label1.value(index)->hide();
-    }
+    // Page 2: weather images. The tiles' captions among the tabs stand over their tiles.
+    weatherImagesPage->takeCaptions(Label1);
+    weatherImagesPage->translucentViewer = [this] { return Check10->isChecked(); };
     connect(weatherImagesPage->Label38, &ActiveLabel::clicked, this, [] { OpenVorticityPage(); });
     // Page 4: version.
     caption(16, 4, 600, 360);

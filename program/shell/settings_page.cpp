@@ -5,6 +5,7 @@
 #include "entrance_widgets.h"
 #include "launchers.h"
 #include "skin.h"
+#include "program/imagery/imagery_pictures.h"
 
 #include "common/pictures.h"
 #include "common/settings.h"
@@ -197,6 +198,11 @@ void SettingsPage::buildTyphoonSubPage(QFrame* sub) {
     connect(Combo1, &QComboBox::activated, this, &SettingsPage::Combo1_Click);
     Command3 = button(QStringLiteral("再読み込み"), sub, 4080, 570, 1200);
     connect(Command3, &ActiveLabel::clicked, this, &SettingsPage::Command3_Click);
+    Image50 = new ActiveLabel(QString(), sub);
+    placeTwips(Image50, 3960, 480, 1440, 450);
+    Image50->setPixmap(pictures::ReloadButtonPicture(Image50->size()));
+    Image50->lower();
+    connect(Image50, &ActiveLabel::clicked, this, &SettingsPage::Image50_Click);
     L2 = button(QStringLiteral("台風情報を見る"), sub, 240, 1080, 2400);
     connect(L2, &ActiveLabel::clicked, this, &SettingsPage::L2_Click);
     Command2 = button(QStringLiteral("台風の自動検出"), sub, 240, 1440, 2400);

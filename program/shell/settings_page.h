@@ -30,11 +30,12 @@ class SettingsPage : public EntrancePage {
 public:
     // What the page asks of the entrance window.
     struct Window {
-        std::function<bool()> startingUp;       // the start-up is running
-        std::function<void(int)> setOpacity;    // 0 to 255
-        std::function<void()> fadeInAgain;      // with the fade effect the next paint fades in
-        std::function<void(int)> effectChosen;  // the open and close effect now stored
-        std::function<void()> stopNumberMirror; // the user chose the typhoon number
+        std::function<bool()> startingUp;        // the start-up is running
+        std::function<void(int)> setOpacity;     // 0 to 255
+        std::function<void()> fadeInAgain;       // with the fade effect the next paint fades in
+        std::function<void(int)> effectChosen;   // the open and close effect now stored
+        std::function<void()> stopNumberMirror;  // the user chose the typhoon number
+        std::function<bool()> translucentViewer; // "半透明表示": enlarge into the translucent window
     };
 
     SettingsPage(Window window, QWidget* parent);
@@ -70,6 +71,7 @@ public:
     void Combo1_Click();
     void Command3_Click(); // "再読み込み"
     void L2_Click();       // "台風情報を見る"
+    void Image50_Click();  // the button picture behind "再読み込み", enlarged
 
     // Writes a key of the user's choice. False when it could not be stored; the user is told
     // so, unless the start-up wrote it.
@@ -109,6 +111,7 @@ public:
     // Sub-page 1: typhoon information.
     QComboBox* Combo1 = nullptr;
     ActiveLabel* Command3 = nullptr; // 再読み込み
+    ActiveLabel* Image50 = nullptr;  // the button picture behind it
     ActiveLabel* L2 = nullptr;       // 台風情報を見る
     ActiveLabel* Command2 = nullptr; // 台風の自動検出
     ActiveLabel* Label59 = nullptr;  // これまでの台風 (invisible)

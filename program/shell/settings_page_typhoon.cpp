@@ -3,16 +3,19 @@
 #include "settings_page.h"
 
 #include "entrance.h"
+#include "entrance_widgets.h"
 #include "typhoon_choice.h"
 
 #include "common/settings.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
+#include "program/imagery/viewer.h"
 #include "program/typhoon/typhoon.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPixmap>
 
 namespace Ombrix {
 
@@ -72,6 +75,11 @@ void SettingsPage::Command3_Click() {
 
 void SettingsPage::L2_Click() {
     Typhoon::showWindow();
+}
+
+void SettingsPage::Image50_Click() {
+    const bool translucent = window_.translucentViewer && window_.translucentViewer();
+    ShowPictureInViewer(viewerFor(translucent), Image50->pixmap().toImage());
 }
 
 } // namespace Ombrix
