@@ -274,7 +274,7 @@ void entrance::buildPages() {
             cloudAnimationPage = placePage(k, new CloudAnimationPage(this));
             break;
         case 8:
-            bugReportPage = placePage(k, new BugReportPage(this));
+            bugReportPage = placePage(k, new BugReportPage(*Inet1, this));
             break;
         default:
             placePage(k, new EntrancePage(this));

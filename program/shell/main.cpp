@@ -5,6 +5,8 @@
 #include "start.h"
 #include "startplugin.h"
 
+#include "program/services/bbs.h"
+
 #include "platform/mediaplayer.h"
 #include "platform/tray.h"
 
@@ -29,9 +31,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::MediaPlayer> farewell = platform::createMediaPlayer();
     Ombrix::EntranceAccess entrance;
     const Ombrix::frmMainParts trayParts{&tray, greeting.get(), farewell.get(), &entrance, Ombrix::StartPlugin};
-    // The live radar, live camera and message board windows are not built yet: their labels do
-    // nothing.
+    // The live radar and live camera windows are not built yet: their labels do nothing.
     Ombrix::windowLaunchers() = {};
+    Ombrix::windowLaunchers().showBBS = Ombrix::ShowBBSWindow;
 
     std::unique_ptr<Ombrix::frmMain> trayWindow;
     auto loadMain = [&] {

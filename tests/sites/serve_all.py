@@ -47,7 +47,8 @@ def main():
     python = sys.executable or "/usr/bin/python3"
     servers = [
         subprocess.Popen([python, os.path.join(HERE, "server.py"), "--root", os.path.join(HERE, "www"),
-                          "--port", str(args.http_port), "--log", os.path.join(work, "http.log")]),
+                          "--port", str(args.http_port), "--log", os.path.join(work, "http.log"),
+                          "--ftp-home", ftp_root, "--state", os.path.join(work, "http-state")]),
         subprocess.Popen([python, os.path.join(HERE, "ftp_server.py"), "--user", FTP_USER,
                           "--password", FTP_PASSWORD, "--root", ftp_root, "--port", str(args.ftp_port),
                           "--log", os.path.join(work, "ftp.log")]),

@@ -17,6 +17,15 @@ byte, and on request misbehaves the way real sites do. Reserved path prefixes:
   /__charset/<name>/<path>     <path> declared as text/html; charset=<name>
   /__redirect?to=<url>         302 to <url> (also /__redirect/<code>?to=<url>)
 
+The maker's scripts answer as the real ones would (a stored file of the same name wins):
+  /maker/BugDB.php             one report id per line (CR LF after each): the seeded
+                               maker/bugs/<id>.dat and the uploads <ftp-home>/html/bugs/Report<id>.dat
+  /maker/bugs/<id>.dat         a seeded report, else the upload of that id
+  /maker/bbs/soft.php?name<name>&msg=<msg>
+                               appends "name,address,message,date" to a working copy of
+                               maker/bbs/write.txt (in --state), which /maker/bbs/write.txt then serves
+  /maker/mail.php?Inv=<text>   the survey: answers "OK"
+
 Pages are CP932 and declared so, unless /__charset/ says otherwise. Every request is logged
 as "METHOD raw-path status" to stdout and to --log before it is answered.
 """
@@ -24,8 +33,11 @@ as "METHOD raw-path status" to stdout and to --log before it is answered.
 import argparse
 import os
 import re
+import shutil
 import sys
+import tempfile
 import threading
+import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -72,6 +84,9 @@ class Handler(BaseHTTPRequestHandler):
     root = HERE
     log = None
     stopping = threading.Event()
+    ftp_home = None  # the FTP account's home, where uploaded reports land
+    state = None  # working copies of the files the scripts change
+    board_lock = threading.Lock()
 
     def log_message(self, format, *args):  # the request log says all that matters
         pass
@@ -110,6 +125,18 @@ class Handler(BaseHTTPRequestHandler):
         m = re.match(r"^/__status/(\d{3})(/.*)?$", path)
         if m:
             return self.error_page(int(m.group(1)), send_body)
+
+        if path.startswith("/maker/") and self.read_file(path) is None or path == "/maker/bbs/write.txt":
+            body = self.maker_script(path, parsed.query)
+            if body is not None:
+                self.logged(200)
+                self.send_response(200)
+                self.send_header("Content-Type", self.content_type(path))
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                if send_body:
+                    self.wfile.write(body)
+                return
 
         if path.startswith("/__hang/"):
             self.logged(0)
@@ -219,6 +246,73 @@ class Handler(BaseHTTPRequestHandler):
         except OSError:
             pass
 
+    # ---- the maker's scripts ------------------------------------------------------------
+
+    def maker_script(self, path, query):
+        """The body a script of the maker's server answers with; None when path is none."""
+        if path == "/maker/BugDB.php":
+            return "".join(i + "\r\n" for i in self.bug_ids()).encode("ascii")
+        m = re.match(r"^/maker/bugs/([0-9A-F]+)\.dat$", path)
+        if m:
+            return self.uploaded_report(m.group(1))
+        if path == "/maker/bbs/soft.php":
+            self.append_post(query)
+            return b"OK"
+        if path == "/maker/bbs/write.txt":
+            copy = os.path.join(self.state, "write.txt")
+            with self.board_lock:
+                if os.path.isfile(copy):
+                    with open(copy, "rb") as f:
+                        return f.read()
+            return None
+        if path == "/maker/mail.php":
+            return b"OK"
+        return None
+
+    def bug_ids(self):
+        seeded = os.path.join(self.root, "maker", "bugs")
+        ids = sorted(n[:-4] for n in os.listdir(seeded) if n.endswith(".dat")) if os.path.isdir(seeded) else []
+        uploads = os.path.join(self.ftp_home, "html", "bugs") if self.ftp_home else None
+        if uploads and os.path.isdir(uploads):
+            ids += sorted(n[6:-4] for n in os.listdir(uploads)
+                          if re.match(r"^Report[0-9A-F]+\.dat$", n) and n[6:-4] not in ids)
+        return ids
+
+    def uploaded_report(self, report_id):
+        if not self.ftp_home:
+            return None
+        path = os.path.join(self.ftp_home, "html", "bugs", "Report%s.dat" % report_id)
+        if not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def append_post(self, query):
+        # "name<name>&msg=<message>": no "=" after name, as the board's poster sends it.
+        if not query.startswith("name"):
+            return
+        name, _, message = query[len("name"):].partition("&msg=")
+
+        def text(raw):
+            return urllib.parse.unquote_to_bytes(raw).decode("cp932", errors="replace")
+
+        # A comma would shift the fields of the line; line breaks are stored as <br>.
+        message = re.sub(r"\r\n|\r|\n", "<br>", text(message)).replace(",", "，")
+        line = ",".join([text(name).replace(",", "，"), self.client_address[0], message,
+                         time.strftime("%Y/%m/%d %H:%M:%S")])
+        copy = os.path.join(self.state, "write.txt")
+        with self.board_lock:
+            if not os.path.isfile(copy):
+                seed = os.path.join(self.root, "maker", "bbs", "write.txt")
+                if os.path.isfile(seed):
+                    shutil.copyfile(seed, copy)
+                else:
+                    open(copy, "wb").close()
+            with open(copy, "rb") as f:
+                board = f.read()
+            with open(copy, "ab") as f:
+                f.write((b"\r\n" if board else b"") + line.encode("cp932", errors="replace"))
+
     # ---- helpers ------------------------------------------------------------------------
 
     def logged(self, status):
@@ -260,11 +354,17 @@ class Handler(BaseHTTPRequestHandler):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(HERE, "www"))
+    parser.add_argument("--ftp-home", help="the FTP account's home, whose html/bugs BugDB.php lists")
+    parser.add_argument("--state", help="folder for the working copies the scripts change")
     serving.add_server_arguments(parser)
     args = parser.parse_args()
 
     Handler.root = os.path.abspath(args.root)
     Handler.log = Log(args.log)
+    Handler.ftp_home = os.path.abspath(args.ftp_home) if args.ftp_home else None
+    own_state = not args.state
+    Handler.state = tempfile.mkdtemp(prefix="ombrix-http-") if own_state else os.path.abspath(args.state)
+    os.makedirs(Handler.state, exist_ok=True)
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
     port = server.server_address[1]
@@ -277,6 +377,8 @@ def main():
     finally:
         Handler.stopping.set()
         server.server_close()
+        if own_state:
+            shutil.rmtree(Handler.state, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -58,9 +58,13 @@ SampleSites::SampleSites(const QString& programFolder, const SampleSitesOptions&
         error_ = QStringLiteral("no temporary folder");
         return;
     }
-    if (!start(http_, QStringLiteral("server.py"),
-               {QStringLiteral("--root"), options_.wwwFolder, QStringLiteral("--log"), work_.filePath("http.log")},
-               work_.filePath("http.port"), httpPort_))
+    // The maker's scripts keep their working copies in the test's folder and list the reports
+    // uploaded to the FTP home.
+    QStringList httpArguments{QStringLiteral("--root"),   options_.wwwFolder,        QStringLiteral("--log"),
+                              work_.filePath("http.log"), QStringLiteral("--state"), work_.filePath("http-state")};
+    if (options_.ftp)
+        httpArguments << QStringLiteral("--ftp-home") << ftpFolder();
+    if (!start(http_, QStringLiteral("server.py"), httpArguments, work_.filePath("http.port"), httpPort_))
         return;
 
     if (options_.ftp) {
