@@ -31,6 +31,8 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QStatusBar>
 
 namespace Ombrix {
@@ -52,6 +54,18 @@ QPointer<QLabel>& trayLabel() {
 }
 
 const QString kStartError = QStringLiteral("起動エラーが発生しました");
+
+// The drawn headers are the same at every load; drawing them costs more than the rest of the
+// frame, so a reopened entrance takes them from the pixmap cache.
+QPixmap drawnOnce(const QString& name, QSize size, const std::function<QPixmap(QSize)>& draw) {
+    const QString key = QStringLiteral("ombrix-entrance-%1-%2x%3").arg(name).arg(size.width()).arg(size.height());
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = draw(size);
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
+}
 
 // The order of the visible tabs, left to right.
 constexpr int kTabOrder[] = {0, 1, 2, 3, 12, 4, 5, 6, 14, 9};
@@ -121,7 +135,8 @@ void entrance::buildFrame() {
     for (int i = 0; i < 4; ++i) {
         auto* header = new QLabel(this);
         placeTwips(header, 0, 270, kWidth, 810);
-        header->setPixmap(pictures::Header(i, header->size()));
+        header->setPixmap(drawnOnce(QStringLiteral("header%1").arg(i), header->size(),
+                                    [i](QSize size) { return pictures::Header(i, size); }));
         headerPictures[size_t(i)] = header;
     }
     Image43 = headerPictures[0];
@@ -235,8 +250,8 @@ void entrance::buildLeftBar() {
 
 template <class Page> Page* entrance::placePage(int k, Page* page) {
     page->setObjectName(QStringLiteral("Frame1_%1").arg(k));
-    page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(QStringLiteral("#Frame1_%1 { background: white; }").arg(k));
+    // The white background is painted by eventFilter: a style sheet of its own would polish
+    // every control of the page again, the largest single cost of building the window.
     page->setMouseTracking(true);
     page->installEventFilter(this);
     placeTwips(page, 1900, 1450, kWidth - 1800, kHeight - 1750);
@@ -442,6 +457,14 @@ bool entrance::eventFilter(QObject* watched, QEvent* event) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::LeftButton)
             common::StartWindowDrag(this, press);
+        return false;
+    }
+    if (event->type() == QEvent::Paint) {
+        for (EntrancePage* page : std::as_const(Frame1))
+            if (watched == page) {
+                QPainter painter(page);
+                painter.fillRect(page->rect(), Qt::white);
+            }
         return false;
     }
     if (event->type() == QEvent::MouseMove) {

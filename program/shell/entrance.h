@@ -172,6 +172,8 @@ private:
 
     // Start-up.
     void stagePause(int milliseconds);
+    // Paints the splash's status and progress at once, before the thread stops for a while.
+    void showSplashNow();
     void splashStatus(const QString& status);
     void splashProgress(int value);
     void beginStage(int stage);

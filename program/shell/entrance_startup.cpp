@@ -128,6 +128,8 @@ void entrance::Form_Load() {
     stageTheme();
     if (!finalSteps())
         errorEnding();
+    if (paced_ && platform::pacingFactor() > 0)
+        showSplashNow();
     unloadEpp();
 
     loading_ = false;
@@ -136,27 +138,33 @@ void entrance::Form_Load() {
 }
 
 void entrance::stagePause(int milliseconds) {
-    if (paced_ && pauseFor)
-        pauseFor(milliseconds);
+    if (!paced_ || !pauseFor)
+        return;
+    // The thread sleeps through the pause, so the splash must say its text first. A pause that
+    // waits for nothing (pacing 0) leaves the painting to the next yield.
+    if (milliseconds > 0 && platform::pacingFactor() > 0)
+        showSplashNow();
+    pauseFor(milliseconds);
+}
+
+void entrance::showSplashNow() {
+    if (!eppLoaded() || !eppWindow()->isVisible())
+        return;
+    eppWindow()->Label3->repaint();
+    eppWindow()->ProgressBar1->repaint();
 }
 
 void entrance::splashStatus(const QString& status) {
     splashStatus_ = status;
-    if (eppLoaded()) {
+    if (eppLoaded())
         eppWindow()->Label3->setText(status);
-        if (eppWindow()->isVisible())
-            eppWindow()->Label3->repaint();
-    }
     Q_EMIT splashChanged(splashStatus_, splashProgress_);
 }
 
 void entrance::splashProgress(int value) {
     splashProgress_ = value;
-    if (eppLoaded()) {
+    if (eppLoaded())
         eppWindow()->ProgressBar1->setValue(value);
-        if (eppWindow()->isVisible())
-            eppWindow()->ProgressBar1->repaint();
-    }
     Q_EMIT splashChanged(splashStatus_, splashProgress_);
 }
 

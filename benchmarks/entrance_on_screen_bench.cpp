@@ -1,0 +1,330 @@
+// The entrance on screen: the tray menu's item エントランス until the entrance window is mapped
+// and exposed, on a real X server (a private Xvfb) with a window manager when one is installed
+// (openbox; without it the windows are mapped unmanaged, and the run says so). Everything runs in
+// this process as Ombrix.exe runs it: the tray window frmMain with its real tray icon, players
+// and menu, in a program folder staged from the built deliverables alone (programs, libraries,
+// greeting sounds), with pacing 0 (OMBRIX_PACING=0).
+//
+//   EntranceOnScreen     the menu action triggered → epp shown, the staged start-up, the
+//                        entrance shown → its window exposed. The entrance is unloaded between
+//                        iterations, so every one is a first opening with the splash.
+//   BareWidgetOnScreen   the baseline: a plain QWidget of the entrance's size and window flags
+//                        shown → exposed.
+//
+// Wall time per iteration (manual time); the counter cpu_ms is this process's CPU time per
+// iteration (the X server's and the window manager's are not in it).
+//
+//   cmake --build build --target bench_entrance_on_screen_bench &&
+//   build/bin/bench_entrance_on_screen_bench --benchmark_repetitions=5
+//
+// Ombrix.exe's folder is looked up beside the build's bin folder (../program-folder) unless
+// OMBRIX_PROGRAM_FOLDER names it.
+#include "program/shell/entrance.h"
+#include "program/shell/frmmain.h"
+#include "program/shell/launchers.h"
+#include "program/shell/startplugin.h"
+
+#include "common/windows.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/mediaplayer.h"
+#include "platform/tray.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+// ---- the private X server and its window manager ----
+
+class XServer {
+public:
+    XServer() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) {
+            error_ = QStringLiteral("Xvfb is not installed");
+            return;
+        }
+        // -displayfd: the server picks a free display and names it once it accepts connections.
+        process_.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        if (!process_.waitForStarted(10000)) {
+            error_ = QStringLiteral("Xvfb did not start");
+            return;
+        }
+        QByteArray number;
+        while (!number.contains('\n') && process_.waitForReadyRead(30000))
+            number += process_.readAllStandardOutput();
+        number = number.trimmed();
+        if (number.isEmpty())
+            error_ = QStringLiteral("Xvfb named no display");
+        else
+            display_ = QLatin1Char(':') + QString::fromLatin1(number);
+    }
+    ~XServer() { stop(process_); }
+
+    QString display() const { return display_; }
+    QString error() const { return error_; }
+
+    static void stop(QProcess& process) {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess process_;
+    QString display_;
+    QString error_;
+};
+
+// True once a window manager has announced itself on the root window (_NET_SUPPORTING_WM_CHECK).
+bool windowManagerRunning(const QString& display) {
+    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    bool running = false;
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* property =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        running = property && xcb_get_property_value_length(property) > 0;
+        free(property);
+    }
+    free(atom);
+    xcb_disconnect(c);
+    return running;
+}
+
+class WindowManager {
+public:
+    explicit WindowManager(const QString& display) {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty()) {
+            note_ = QStringLiteral("no window manager (openbox is not installed): windows are mapped unmanaged");
+            return;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        process_.setProcessEnvironment(env);
+        process_.start(openbox, {"--sm-disable"});
+        for (int i = 0; i < 200 && !windowManagerRunning(display); ++i)
+            QThread::msleep(25);
+        note_ = windowManagerRunning(display) ? QStringLiteral("openbox")
+                                              : QStringLiteral("openbox did not come up: windows are mapped unmanaged");
+    }
+    ~WindowManager() { XServer::stop(process_); }
+    QString note() const { return note_; }
+
+private:
+    QProcess process_;
+    QString note_;
+};
+
+// ---- the staged program folder ----
+
+bool isElf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7f"
+                                                                        "ELF",
+                                                                        4);
+}
+
+// The built programs and libraries and the sounds the build puts beside them, and nothing a
+// staged run may have left in the build's folder (settings, lists, pictures).
+bool stageProgramFolder(const QString& built, const QString& folder) {
+    const QStringList names = QDir(built).entryList(QDir::Files);
+    if (!names.contains(QStringLiteral("Ombrix.exe")))
+        return false;
+    for (const QString& name : names) {
+        const QString source = built + QLatin1Char('/') + name;
+        if (!isElf(source) && !name.endsWith(QLatin1String(".mp3")))
+            continue;
+        if (!QFile::copy(source, folder + QLatin1Char('/') + name))
+            return false;
+        QFile::setPermissions(folder + QLatin1Char('/') + name, QFile::permissions(source));
+    }
+    return true;
+}
+
+QString builtProgramFolder() {
+    const QString set = qEnvironmentVariable("OMBRIX_PROGRAM_FOLDER");
+    if (!set.isEmpty())
+        return set;
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return QDir::cleanPath(QFileInfo(self).absolutePath() + QStringLiteral("/../program-folder"));
+}
+
+// ---- measuring ----
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Runs the event loop until `window` is exposed; false after 10 s.
+bool waitUntilExposed(QWidget* window) {
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { timedOut = true; });
+    guard.start(10000);
+    while (!timedOut && !(window && window->windowHandle() && window->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return !timedOut;
+}
+
+// Lets the server and the window manager finish with the last window before the next one.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Ombrix_ {
+    platform::QtTrayIcon tray;
+    std::unique_ptr<platform::MediaPlayer> greeting = platform::createMediaPlayer();
+    std::unique_ptr<platform::MediaPlayer> farewell = platform::createMediaPlayer();
+    Ombrix::EntranceAccess entrance;
+    std::unique_ptr<Ombrix::frmMain> trayWindow;
+    bool loaded = false;
+
+    Ombrix_() {
+        const Ombrix::frmMainParts parts{&tray, greeting.get(), farewell.get(), &entrance, Ombrix::StartPlugin};
+        Ombrix::windowLaunchers() = {};
+        trayWindow = std::make_unique<Ombrix::frmMain>(parts);
+        Ombrix::setTrayNumberLabel(trayWindow->Label8);
+        loaded = trayWindow->Form_Load();
+    }
+    ~Ombrix_() {
+        Ombrix::unloadEntrance();
+        settle();
+        Ombrix::setTrayNumberLabel(nullptr);
+    }
+};
+
+Ombrix_* ombrix = nullptr;
+QString setupError;
+
+void EntranceOnScreen(benchmark::State& state) {
+    if (!setupError.isEmpty() || !ombrix || !ombrix->loaded) {
+        state.SkipWithError(setupError.isEmpty() ? "the tray window did not load" : qPrintable(setupError));
+        return;
+    }
+    QAction* item = ombrix->trayWindow->menu(0);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double cpu0 = cpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        item->trigger();
+        const bool exposed = waitUntilExposed(Ombrix::loadedEntrance());
+        const auto t1 = std::chrono::steady_clock::now();
+        cpu += cpuSeconds() - cpu0;
+        if (!exposed) {
+            state.SkipWithError("the entrance was not exposed within 10 s");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        Ombrix::unloadEntrance();
+        settle();
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(EntranceOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BareWidgetOnScreen(benchmark::State& state) {
+    if (!setupError.isEmpty()) {
+        state.SkipWithError(qPrintable(setupError));
+        return;
+    }
+    double cpu = 0;
+    for (auto _ : state) {
+        const double cpu0 = cpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        auto* widget = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
+        widget->setFixedSize(common::twipsToPixels(Ombrix::entrance::kWidth),
+                             common::twipsToPixels(Ombrix::entrance::kHeight));
+        widget->show();
+        const bool exposed = waitUntilExposed(widget);
+        const auto t1 = std::chrono::steady_clock::now();
+        cpu += cpuSeconds() - cpu0;
+        delete widget;
+        if (!exposed) {
+            state.SkipWithError("the widget was not exposed within 10 s");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        settle();
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BareWidgetOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    XServer server;
+    if (server.display().isEmpty()) {
+        setupError = server.error();
+    } else {
+        qputenv("DISPLAY", server.display().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    std::unique_ptr<WindowManager> manager;
+    if (setupError.isEmpty()) {
+        manager = std::make_unique<WindowManager>(server.display());
+        benchmark::AddCustomContext("x_server", "Xvfb " + server.display().toStdString());
+        benchmark::AddCustomContext("window_manager", manager->note().toStdString());
+        fprintf(stderr, "%s\n", qPrintable(manager->note()));
+    }
+    qputenv("OMBRIX_PACING", "0");
+
+    QTemporaryDir folder;
+    if (setupError.isEmpty() && (!folder.isValid() || !stageProgramFolder(builtProgramFolder(), folder.path())))
+        setupError = QStringLiteral("cannot stage the program folder from ") + builtProgramFolder();
+    if (!setupError.isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::setPacingFactor(0);
+    platform::setProgramFolder(folder.path());
+    if (setupError.isEmpty())
+        ombrix = new Ombrix_;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete ombrix;
+    platform::setProgramFolder(QString());
+    return 0;
+}
