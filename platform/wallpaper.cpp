@@ -51,12 +51,13 @@ public:
         const QString fresh = linkFresh(bitmap);
         if (fresh.isEmpty())
             return false;
-        const bool ok = setWith(backend, fresh, style);
         // The desktop keeps showing the name it had until it takes the new one.
-        removeLinks(bitmap, ok ? fresh : QString());
-        if (!ok)
+        if (!setWith(backend, fresh, style)) {
             QFile::remove(fresh);
-        return ok;
+            return false;
+        }
+        removeLinks(bitmap, fresh);
+        return true;
     }
 };
 
