@@ -551,4 +551,10 @@ void EntranceAccess::reloadTyphoonList() {
         window->settingsPage->ReloadTyphoonList();
 }
 
+common::Inet* EntranceAccess::Inet1() {
+    // Loading is not showing: the window stays hidden until someone shows it.
+    entrance* window = entranceWindow();
+    return window ? window->Inet1 : nullptr;
+}
+
 } // namespace Ombrix

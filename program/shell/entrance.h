@@ -229,6 +229,7 @@ public:
     void showEpp() override;
     void showOnlyPage(int page) override;
     void reloadTyphoonList() override;
+    common::Inet* Inet1() override;
 };
 
 } // namespace Ombrix

@@ -4,6 +4,10 @@
 
 class QWidget;
 
+namespace common {
+class Inet;
+}
+
 namespace Ombrix {
 
 class EntranceHooks {
@@ -21,6 +25,9 @@ public:
     virtual void showOnlyPage(int page) = 0;
     // Refills the typhoon choice from the typhoon list.
     virtual void reloadTyphoonList() = 0;
+    // The entrance's transfer control; using it loads the entrance, hidden, when it is not
+    // loaded. nullptr when there is no entrance.
+    virtual common::Inet* Inet1() { return nullptr; }
 };
 
 class EntrancePlaceholder : public EntranceHooks {

@@ -7,6 +7,9 @@
 #include "startplugin.h"
 
 #include "common/settings_keys.h"
+#include "common/transfer.h"
+#include "program/imagery/collectors.h"
+#include "program/imagery/wallpaper_updater.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/mediaplayer.h"
@@ -14,6 +17,7 @@
 #include "platform/tray.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 
@@ -41,6 +45,17 @@ frmMain::frmMain(const frmMainParts& parts, QWidget* parent) : QWidget(parent), 
     Label8 = new QLabel(this);
     Label8->setTextFormat(Qt::PlainText);
     Label8->hide();
+
+    for (QLabel** label : {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7}) {
+        *label = new QLabel(this);
+        (*label)->setTextFormat(Qt::PlainText);
+        (*label)->hide();
+    }
+    Picture1 = new QLabel(this);
+    Picture1->hide();
+    Combo1 = new QComboBox(this);
+    Combo1->hide();
+    Inet1 = new common::Inet(this);
 
     Timer1.setInterval(500);
     Timer2.setInterval(500);
@@ -106,6 +121,7 @@ bool frmMain::Form_Load() {
     for (int i = 0; i < int(menu_.size()); ++i)
         SetMenuItemBitmap(menuOperation_, i, picIcon(i), menu_[size_t(i)]->text());
 
+    startTimerWork();
     Timer5.start();
     return true;
 }
@@ -202,6 +218,60 @@ void frmMain::Timer5_Timer() {
     RemoveUpdatePackage(platform::programFolder());
     Timer5.stop();
     Timer5.setInterval(0);
+}
+
+} // namespace Ombrix
+
+namespace Ombrix {
+
+void frmMain::startTimerWork() {
+    // The archiver's one tick in minute 00:00 must not drift past it over a day.
+    Timer6.setTimerType(Qt::PreciseTimer);
+    connect(&Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+    connect(&Timer3, &QTimer::timeout, this, &frmMain::Timer3_Timer);
+    connect(&Timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
+    connect(&Timer4, &QTimer::timeout, this, &frmMain::Timer4_Timer);
+    connect(&Timer6, &QTimer::timeout, this, &frmMain::Timer6_Timer);
+    for (QTimer* timer : {&Timer1, &Timer3, &Timer2, &Timer4, &Timer6, &Timer7})
+        timer->start();
+}
+
+void frmMain::Timer1_Timer() {
+    Label1->setText(LongTimeText(platform::clock().now()));
+}
+
+void frmMain::Timer3_Timer() {
+    Label2->setText(MinutesSecondsText(platform::clock().now()));
+}
+
+void frmMain::Timer2_Timer() {
+    Label6->setText(settings::read(settings::keys::UpdateGet));
+    Label4->setText(settings::read(settings::keys::ImageData));
+    Label3->setText(settings::read(settings::keys::UpdateTime));
+    EnsureProgramSubfolder(QStringLiteral("\\temp"));
+    if (Label6->text() == u"1")
+        return;
+    const std::optional<Renewal> due = DueRenewal(Label4->text(), Label3->text(), Label1->text(), Label2->text());
+    if (!due)
+        return;
+    QImage picture;
+    RunRenewal(*due, *Inet1, picture, ComboStyle(Combo1->currentIndex()));
+    Picture1->setPixmap(QPixmap::fromImage(picture));
+    Picture1->adjustSize();
+}
+
+void frmMain::Timer4_Timer() {
+    if (const int frame = CollectorTick(platform::clock().now(), *Inet1))
+        Label5->setText(QString::number(frame));
+}
+
+void frmMain::Timer6_Timer() {
+    const ArchiveResult archived = ArchiverTick(
+        platform::clock().now(), [this] { return parts_.entrance ? parts_.entrance->Inet1() : nullptr; }, *Inet1);
+    if (!archived.newCount.isEmpty()) {
+        Label7->setText(archived.newCount);
+        Label7->setText(archived.number);
+    }
 }
 
 } // namespace Ombrix

@@ -13,8 +13,13 @@
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QMenu;
+
+namespace common {
+class Inet;
+}
 
 namespace platform {
 class MediaPlayer;
@@ -51,10 +56,30 @@ public:
     void MediaPlayer2_PlaybackEnded();
     void RemoveTrayIcon();
 
+    // The clock labels, the wallpaper scheduler and the collectors.
+    void Timer1_Timer();
+    void Timer3_Timer();
+    void Timer2_Timer();
+    void Timer4_Timer();
+    void Timer6_Timer();
+
     QMenu* operationMenu() const { return menuOperation_; }
     QAction* menu(int index) const { return menu_.at(size_t(index)); }
     QAction* menu1 = nullptr; // "調査": invisible, no handler
     QLabel* Label8 = nullptr; // the typhoon number
+    // Hidden labels of the timers' work: the clock as "H:mm:ss" and "mm:ss", then the wallpaper
+    // settings of the tick ([Update] Time, [image] data, [Update] Get), the new frame number and
+    // the new course count (then the typhoon number).
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Picture1 = nullptr;    // hidden, sized to the scheduler's picture
+    QComboBox* Combo1 = nullptr;   // the scheduler's wallpaper style: no items, no selection
+    common::Inet* Inet1 = nullptr; // the scheduler's and the collectors' transfer control
     int EntranceShowCount = 0;
 
     // Timer5 removes a leftover update package; the others belong to the wallpaper updater
@@ -74,6 +99,7 @@ private:
     // Shows the entrance, also from minimised: a window kept off the task bar has no other way back.
     QWidget* bringUpEntrance();
     void showEntrancePage(int page);
+    void startTimerWork();
 
     frmMainParts parts_;
     std::unique_ptr<platform::SingleInstance> instance_;

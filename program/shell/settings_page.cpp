@@ -15,6 +15,7 @@
 #include "platform/filenames.h"
 #include "platform/folders.h"
 #include "platform/messagebox.h"
+#include "program/imagery/wallpaper_updater.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,6 +174,10 @@ void SettingsPage::buildWallpaperSubPage(QFrame* sub) {
     Image32->setFrameShape(QFrame::Box);
     Image32->setScaledContents(true);
     placeTwips(Image32, 240, 2580, 3600, 2700);
+    Label104 = button(QStringLiteral("壁紙を更新する"), sub, 4080, 2580, 2400);
+    connect(Label104, &ActiveLabel::clicked, this, &SettingsPage::Label104_Click);
+    Picture2 = new QLabel(sub);
+    Picture2->hide();
 
     Check1 = new QCheckBox(QStringLiteral("雲画像を収集する(&C)"), sub);
     Check1->setToolTip(QStringLiteral(
@@ -397,6 +402,16 @@ void SettingsPage::Label40_Click() {
     else
         return;
     Image32->setPixmap(QPixmap::fromImage(common::LoadPictureUrl(source)));
+}
+
+void SettingsPage::Label104_Click() {
+    const QString source = ImmediateRenewalSource(Text9->text(), Option3->isChecked(), Option4->isChecked());
+    if (source.isEmpty())
+        return;
+    const QImage picture = common::LoadPictureUrl(source);
+    Picture2->setPixmap(QPixmap::fromImage(picture));
+    Picture2->adjustSize();
+    SetDesktopWallpaper(picture, platform::wallpaper::Style::Stretch);
 }
 
 void SettingsPage::Check1_Click() {

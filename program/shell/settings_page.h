@@ -56,6 +56,7 @@ public:
     void Label84_Click();  // "保存する"
     void Label29_Click();  // "リセット"
     void Label40_Click();  // preview
+    void Label104_Click(); // "壁紙を更新する"
     void Command4_Click(); // "集めた雲画像を消去する"
     void Label96_Click();  // "デザイン変更"
     void Label106_Click(); // "参照"
@@ -100,10 +101,12 @@ public:
     QRadioButton* Option3 = nullptr;
     QRadioButton* Option4 = nullptr;
     QLineEdit* Text9 = nullptr;
-    ActiveLabel* Label84 = nullptr; // 保存する
-    ActiveLabel* Label29 = nullptr; // リセット
-    ActiveLabel* Label40 = nullptr; // テスト 実際に表示される雲画像
-    QLabel* Image32 = nullptr;      // preview
+    ActiveLabel* Label84 = nullptr;  // 保存する
+    ActiveLabel* Label29 = nullptr;  // リセット
+    ActiveLabel* Label40 = nullptr;  // テスト 実際に表示される雲画像
+    QLabel* Image32 = nullptr;       // preview
+    ActiveLabel* Label104 = nullptr; // 壁紙を更新する
+    QLabel* Picture2 = nullptr;      // hidden, sized to the renewal's picture
     QCheckBox* Check1 = nullptr;
     QPushButton* Command4 = nullptr;
     QLabel* Label12 = nullptr; // hidden: [Update] Time

@@ -11,6 +11,7 @@
 #include "platform/launcher.h"
 #include "platform/mediaplayer.h"
 #include "platform/messagebox.h"
+#include "platform/wallpaper.h"
 
 #include <utility>
 
@@ -37,6 +38,12 @@ inline void install(platform::connectivity::ConnectivityProbe* probe) {
 }
 inline void install(platform::foreground::Desktop* desktop) {
     platform::foreground::setDesktop(desktop);
+}
+inline void install(platform::wallpaper::Wallpaper* wallpaper) {
+    platform::wallpaper::setWallpaper(wallpaper);
+}
+inline void install(platform::wallpaper::CommandRunner* runner) {
+    platform::wallpaper::setCommandRunner(runner);
 }
 inline void install(platform::MediaPlayerFactory factory) {
     platform::setMediaPlayerFactory(std::move(factory));

@@ -150,7 +150,9 @@ TEST_F(SettingsTest, PreviewLoadsTheChosenSourceAsTheBoxStands) {
     ASSERT_EQ(sites.requests().size(), 1);
     EXPECT_TRUE(sites.requests()[0].startsWith(QStringLiteral("GET /university/SE/00Latest.jpg")))
         << sites.requests()[0].toStdString();
-    EXPECT_TRUE(e->settingsPage->Image32->pixmap().isNull());
+    EXPECT_EQ(e->settingsPage->Image32->pixmap().size(), QImage(testing_support::SampleSites::sitesSourceFolder() +
+                                                                QStringLiteral("/www/university/SE/00Latest.jpg"))
+                                                             .size());
     EXPECT_TRUE(get(QStringLiteral("image"), QStringLiteral("URL")).isEmpty());
     EXPECT_TRUE(messages.records.isEmpty());
 }

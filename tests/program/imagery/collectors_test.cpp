@@ -1,0 +1,159 @@
+// The hourly satellite frames and the midnight course-map archive of the tray window.
+#include "tray_timers_fixture.h"
+
+#include "program/imagery/collectors.h"
+#include "program/shell/entrance.h"
+
+#include <QLabel>
+
+namespace {
+
+using Collector = imagery_testing::TrayTimers;
+
+QByteArray frame() {
+    return testing_support::readBytes(testing_support::SampleSites::sitesSourceFolder() +
+                                      QStringLiteral("/www/weatherimage/cww/image/gms/gmsA.jpg"));
+}
+
+TEST_F(Collector, TwoTicksInTheMinute15SecondStoreTwoFrames) {
+    set("Picture", "Data", QStringLiteral("1"));
+    at(QTime(10, 15, 0));
+    window->Timer4_Timer();
+    window->Timer4_Timer();
+    at(QTime(10, 15, 1));
+    window->Timer4_Timer();
+    EXPECT_EQ(testing_support::readBytes(inFolder(QStringLiteral("GMS/1.jpg"))), frame());
+    EXPECT_EQ(testing_support::readBytes(inFolder(QStringLiteral("GMS/2.jpg"))), frame());
+    EXPECT_FALSE(QFile::exists(inFolder(QStringLiteral("GMS/3.jpg"))));
+    EXPECT_EQ(get("Picture", "Count"), QStringLiteral("2"));
+    EXPECT_EQ(window->Label5->text(), QStringLiteral("2"));
+}
+
+TEST_F(Collector, OnlyTheNumberOneSwitchesCollectionOnButTheFolderIsAlwaysMade) {
+    at(QTime(8, 15, 0));
+    for (const char* data : {"", "0", "x", "2", "01"}) {
+        SCOPED_TRACE(data);
+        set("Picture", "Data", QString::fromLatin1(data));
+        set("Picture", "Count", QStringLiteral("0"));
+        window->Timer4_Timer();
+        EXPECT_TRUE(QDir(inFolder(QStringLiteral("GMS"))).exists());
+        EXPECT_EQ(get("Picture", "Count"), QLatin1String(QByteArrayView(data) == "01" ? "1" : "0"));
+    }
+}
+
+TEST_F(Collector, AfterTheResetTheFirstFrameIsOneAndItsOldBitmapGoes) {
+    ASSERT_TRUE(QDir().mkpath(inFolder(QStringLiteral("GMS"))));
+    ASSERT_TRUE(testing_support::writeBytes(inFolder(QStringLiteral("GMS/1.jpg")), "old frame"));
+    ASSERT_TRUE(testing_support::writeBytes(inFolder(QStringLiteral("GMS/1.BMP")), "old bitmap"));
+    ASSERT_TRUE(testing_support::writeBytes(inFolder(QStringLiteral("GMS/2.bmp")), "other bitmap"));
+    set("Picture", "Data", QStringLiteral("1"));
+    set("Picture", "Count", QStringLiteral("0"));
+    at(QTime(23, 15, 0));
+    window->Timer4_Timer();
+    EXPECT_EQ(testing_support::readBytes(inFolder(QStringLiteral("GMS/1.jpg"))), frame());
+    EXPECT_FALSE(QFile::exists(inFolder(QStringLiteral("GMS/1.BMP"))));
+    EXPECT_TRUE(QFile::exists(inFolder(QStringLiteral("GMS/2.bmp"))));
+}
+
+TEST_F(Collector, AFailedDownloadStoresNothingAndKeepsTheCount) {
+    ASSERT_TRUE(QDir().mkpath(inFolder(QStringLiteral("GMS"))));
+    ASSERT_TRUE(testing_support::writeBytes(inFolder(QStringLiteral("GMS/5.jpg")), "an older frame 5"));
+    set("Picture", "Data", QStringLiteral("1"));
+    set("Picture", "Count", QStringLiteral("4"));
+    breakRole("weatherimage");
+    at(QTime(6, 15, 0));
+    window->Timer4_Timer();
+    EXPECT_EQ(get("Picture", "Count"), QStringLiteral("4"));
+    EXPECT_EQ(testing_support::readBytes(inFolder(QStringLiteral("GMS/5.jpg"))), "an older frame 5");
+    EXPECT_EQ(QDir(inFolder(QStringLiteral("GMS"))).entryList(QDir::Files | QDir::Hidden), QStringList{"5.jpg"});
+}
+
+TEST_F(Collector, NothingPast32767) {
+    set("Picture", "Data", QStringLiteral("1"));
+    set("Picture", "Count", QStringLiteral("32766"));
+    at(QTime(6, 15, 0));
+    window->Timer4_Timer();
+    window->Timer4_Timer();
+    EXPECT_TRUE(QFile::exists(inFolder(QStringLiteral("GMS/32767.jpg"))));
+    EXPECT_FALSE(QFile::exists(inFolder(QStringLiteral("GMS/32768.jpg"))));
+    EXPECT_EQ(get("Picture", "Count"), QStringLiteral("32767"));
+    EXPECT_EQ(sites.requests().size(), 1);
+}
+
+// ---- the midnight archive ----
+
+using Archiver = imagery_testing::TrayTimers;
+
+QByteArray map(int number) {
+    return testing_support::readBytes(testing_support::SampleSites::sitesSourceFolder() +
+                                      QStringLiteral("/www/typhoon/typ/typ_%1.gif").arg(number));
+}
+
+TEST_F(Archiver, OneMapAMidnightNumberedOnAcrossTyphoons) {
+    set("Typhoon", "Number", QStringLiteral("12"));
+    at(QTime(12, 0, 0));
+    window->Timer6_Timer();
+    at(QTime(0, 1, 0));
+    window->Timer6_Timer();
+    EXPECT_EQ(entrance.loads, 0) << "the entrance is not touched before midnight";
+
+    at(QTime(0, 0, 30));
+    window->Timer6_Timer();
+    EXPECT_EQ(testing_support::readBytes(inFolder(QStringLiteral("12/0.gif"))), map(12));
+    EXPECT_EQ(get("Course", "Count"), QStringLiteral("1"));
+    EXPECT_EQ(get("Typhoon", "Number"), QStringLiteral("12"));
+    EXPECT_EQ(window->Label7->text(), QStringLiteral("12"));
+    EXPECT_EQ(entrance.loads, 1);
+    EXPECT_EQ(entrance.shows, 0) << "the page is read through the entrance without showing it";
+
+    set("Typhoon", "Number", QStringLiteral("17"));
+    window->Timer6_Timer();
+    EXPECT_EQ(testing_support::readBytes(inFolder(QStringLiteral("17/1.gif"))), map(17));
+    EXPECT_EQ(get("Course", "Count"), QStringLiteral("2"));
+}
+
+TEST_F(Archiver, APageWithKaraEndsTheDaysArchive) {
+    set("Typhoon", "Number", QStringLiteral("9"));
+    set("Course", "Count", QStringLiteral("4"));
+    at(QTime(0, 0, 0));
+    window->Timer6_Timer();
+    EXPECT_FALSE(QDir(inFolder(QStringLiteral("9"))).exists());
+    EXPECT_EQ(get("Course", "Count"), QStringLiteral("4"));
+    EXPECT_TRUE(sites.requests().contains(QStringLiteral("GET /typhoon/typ/typ_9.htm 200")));
+}
+
+TEST_F(Archiver, ANumberThatIsNoNumberFetchesAndStoresNothing) {
+    at(QTime(0, 0, 0));
+    for (const char* number : {"", "1/2", "１２"}) {
+        set("Typhoon", "Number", QString::fromUtf8(number));
+        window->Timer6_Timer();
+    }
+    EXPECT_TRUE(sites.requests().isEmpty());
+    EXPECT_EQ(entrance.loads, 0);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.gif")}, QDir::Files), QStringList{});
+    EXPECT_EQ(get("Course", "Count"), QString());
+}
+
+TEST_F(Archiver, AFailedMapKeepsTheCountAndTheOlderMap) {
+    ASSERT_TRUE(QDir().mkpath(inFolder(QStringLiteral("21"))));
+    ASSERT_TRUE(testing_support::writeBytes(inFolder(QStringLiteral("21/3.gif")), "older map"));
+    set("Typhoon", "Number", QStringLiteral("21")); // its page is there, its map is not
+    set("Course", "Count", QStringLiteral("3"));
+    at(QTime(0, 0, 0));
+    window->Timer6_Timer();
+    EXPECT_EQ(testing_support::readBytes(inFolder(QStringLiteral("21/3.gif"))), "older map");
+    EXPECT_EQ(get("Course", "Count"), QStringLiteral("3"));
+}
+
+TEST_F(Archiver, TheEntranceIsLoadedHiddenWhenItIsNotLoaded) {
+    Ombrix::EntranceAccess access;
+    ASSERT_FALSE(Ombrix::entranceLoaded());
+    common::Inet* inet = access.Inet1();
+    ASSERT_NE(inet, nullptr);
+    EXPECT_TRUE(Ombrix::entranceLoaded());
+    EXPECT_FALSE(Ombrix::loadedEntrance()->isVisible());
+    EXPECT_EQ(access.Inet1(), inet) << "loaded once";
+    Ombrix::unloadEntrance();
+}
+
+} // namespace
