@@ -93,6 +93,10 @@ QString ftpPassword() {
     return readSetting(QStringLiteral("FTP"), QStringLiteral("Password"), QStringLiteral("6482"));
 }
 
+QString updatePublicKey() {
+    return readSetting(QStringLiteral("Update"), QStringLiteral("PublicKey"), QString());
+}
+
 bool isTyphoonNumber(const QString& n) {
     return !n.isEmpty() && std::all_of(n.begin(), n.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }

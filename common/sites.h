@@ -42,6 +42,10 @@ QString url(Role role, const QString& path);
 QString ftpUser();
 QString ftpPassword();
 
+// The key that update packages are signed with: Sites.ini [Update] PublicKey (hex), "" when
+// not set (the updater then uses its own).
+QString updatePublicKey();
+
 // A typhoon number is ASCII digits only; no other text becomes part of an address or a path.
 bool isTyphoonNumber(const QString& n);
 // "typ/typ_<n>.htm" on the typhoon-information site; "" when n is not a typhoon number.

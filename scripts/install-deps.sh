@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev
   qt6-speech-flite-plugin libqt6multimedia6 qt6-translations-l10n
-  libcurl4-openssl-dev libxcb1-dev libmpg123-dev libpulse-dev
+  libcurl4-openssl-dev libssl-dev libxcb1-dev libmpg123-dev libpulse-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav

@@ -16,6 +16,7 @@
 #include "program/services/bug_report_page.h"
 #include "program/services/news_panel.h"
 #include "program/services/update_page.h"
+#include "program/services/versions.h"
 #include "program/typhoon/regional_forecast.h"
 
 #include "common/load_once.h"
@@ -283,7 +284,8 @@ void entrance::buildPages() {
             linksPage = placePage(k, new LinksPage(this));
             break;
         case 5:
-            updatePage = placePage(k, new UpdatePage(this));
+            updatePage = placePage(k, new UpdatePage(*Inet1, this));
+            updatePage->ownVersion = [this] { return OwnVersionText(ownProgramFile); };
             break;
         case 7:
             cloudAnimationPage = placePage(k, new CloudAnimationPage(this));
@@ -308,7 +310,8 @@ void entrance::buildPages() {
     // Page 0: entrance and news.
     Label1.value(10)->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #1b3f8b;"));
     caption(10, 0, 360, 240);
-    newsPanel = new NewsPanel(Frame1.value(0));
+    newsPanel = new NewsPanel(*Inet1, Frame1.value(0));
+    placeTwips(newsPanel, 360, 4560, 8640, 3360);
     // Page 2: weather images. The tiles' captions among the tabs stand over their tiles.
     weatherImagesPage->takeCaptions(Label1);
     weatherImagesPage->translucentViewer = [this] { return Check10->isChecked(); };

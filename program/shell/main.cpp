@@ -9,10 +9,14 @@
 
 #include "platform/mediaplayer.h"
 #include "platform/tray.h"
+#include "program/services/update_list.h"
+#include "program/services/update_page.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -44,6 +48,17 @@ int main(int argc, char** argv) {
         // The entrance reads and writes the typhoon number through the tray window's copy.
         Ombrix::setTrayNumberLabel(trayWindow->Label8);
         return trayWindow->Form_Load();
+    };
+    // The service release hands over to the updater: no unload handling, no farewell.
+    Ombrix::updateHandOff() = {[&] {
+                                   if (trayWindow)
+                                       trayWindow->RemoveTrayIcon();
+                               },
+                               [] { std::_Exit(0); }};
+    // The component update list reads the entrance's versions, referencing (loading) it.
+    Ombrix::entranceComponentVersions() = [] {
+        const Ombrix::entrance* window = Ombrix::entranceWindow();
+        return window ? window->List5 : QStringList();
     };
     Ombrix::Start start(loadMain);
     QObject::connect(

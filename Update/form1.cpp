@@ -1,0 +1,239 @@
+#include "form1.h"
+
+#include "Update/signature.h"
+#include "common/settings.h"
+#include "common/settings_keys.h"
+#include "common/sites.h"
+#include "common/windows.h"
+#include "platform/folders.h"
+#include "platform/launcher.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QRadialGradient>
+#include <QScreen>
+#include <QTemporaryFile>
+
+#include <filesystem>
+
+namespace Update {
+
+namespace {
+
+const QString kPackage = QStringLiteral("\\Ombrixup.exe");
+
+// The windows' pictures, drawn here: a pale swirl on white.
+QPixmap Swirl(int widthTwips, int heightTwips, QColor colour) {
+    QPixmap picture(common::twipsToPixels(widthTwips), common::twipsToPixels(heightTwips));
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(picture.width() / 2.0, picture.height() / 2.0);
+    QRadialGradient glow(centre, std::min(picture.width(), picture.height()) / 2.0);
+    glow.setColorAt(0, colour);
+    glow.setColorAt(1, Qt::white);
+    painter.setBrush(glow);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(centre, picture.width() / 2.0, picture.height() / 2.0);
+    painter.setPen(QPen(Qt::white, 3));
+    for (int arm = 0; arm < 3; ++arm)
+        painter.drawArc(QRectF(centre.x() - 20 - arm * 12, centre.y() - 20 - arm * 12, 40 + arm * 24, 40 + arm * 24),
+                        arm * 1920, 2400);
+    return picture;
+}
+
+QLabel* StepLabel(const QString& text, QWidget* parent, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(12);
+    label->setFont(font);
+    label->adjustSize();
+    label->move(common::twipsToPixels(left), common::twipsToPixels(top));
+    return label;
+}
+
+void CentreOnScreen(QWidget& window) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setWindowTitle(QStringLiteral("更新..."));
+    setObjectName(QStringLiteral("Form1"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#Form1 { background: white; }"));
+    setFixedSize(common::twipsToPixels(kWidth), common::twipsToPixels(kHeight));
+
+    Image1 = new QLabel(this);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(Swirl(2805, 2535, QColor(0xdd, 0xe8, 0xf8)));
+    common::placeTwips(Image1, 0, 0, 2805, 2535);
+    Label4 = new QLabel(QStringLiteral("Update"), this);
+    QFont title(QStringLiteral("Tahoma"));
+    title.setPointSizeF(26.25);
+    Label4->setFont(title);
+    Label4->setStyleSheet(QStringLiteral("color: #c0c0c0;"));
+    Label4->adjustSize();
+    Label4->move(common::twipsToPixels(5040), 0);
+    Label1 = StepLabel(QStringLiteral("Download cancel"), this, 120, 120);
+    Label2 = StepLabel(QStringLiteral("Ready connecting"), this, 120, 840);
+    Label5 = StepLabel(QStringLiteral("Getting information"), this, 120, 1440);
+    Label6 = StepLabel(QStringLiteral("File downloading"), this, 120, 2040);
+    Label7 = StepLabel(QStringLiteral("Starting program"), this, 120, 2640);
+    Label8 = new QLabel(this);
+    common::placeTwips(Label8, 3600, 1440, 5400, 270);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    common::placeTwips(ProgressBar1, 3600, 2160, 5415, 255);
+    Label3 = new QLabel(this);
+    common::placeTwips(Label3, 4440, 1920, 2400, 240);
+    Label3->hide();
+    Label9 = new QLabel(this);
+    common::placeTwips(Label9, 4680, 2880, 1200, 240);
+    Image3 = new QLabel(this);
+    Image3->setPixmap(Swirl(1185, 1230, QColor(0xc0, 0xc0, 0xff)));
+    common::placeTwips(Image3, 3840, 2400, 1185, 1230);
+    ShowStep(Label2);
+
+    for (QTimer* timer : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5})
+        timer->setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(&Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    connect(&Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
+    connect(&Timer4, &QTimer::timeout, this, &Form1::Timer4_Timer);
+    connect(&Timer5, &QTimer::timeout, this, &Form1::Timer5_Timer);
+    endProgram = [] { QApplication::quit(); };
+    CentreOnScreen(*this);
+}
+
+void Form1::ShowStep(QLabel* current) {
+    for (QLabel* step : {Label1, Label2, Label5, Label6, Label7})
+        step->setStyleSheet(step == current ? QStringLiteral("color: #000000;") : QStringLiteral("color: #808080;"));
+}
+
+void Form1::Timer1_Timer() {
+    // The download lets the message loop run: a tick then must not start a second download.
+    if (polling_)
+        return;
+    polling_ = true;
+    const QString exist = settings::read(settings::keys::UpdateExist);
+    if (exist == QLatin1String("1")) {
+        ShowStep(Label5);
+        const long long size = settings::asNumber(
+            Inet1.OpenURL(common::sites::url(common::sites::Role::MakerHttp, QStringLiteral("Up/fsize.php"))));
+        PackageSizeKB = int(std::clamp<long long>(size, 0, INT_MAX));
+        if (PackageSizeKB > 0)
+            ProgressBar1->setMaximum(PackageSizeKB);
+        Label3->show();
+        Timer3.start();
+        Timer4.start();
+
+        // The package reaches its name only whole and verified; until then it has one nobody runs.
+        QTemporaryFile download(platform::inProgramFolder(QStringLiteral("\\.Ombrixup.exe.XXXXXX")));
+        bool ready = download.open();
+        const QString downloaded = download.fileName();
+        download.close();
+        ready = ready && module2.DownloadToFile(
+                             common::sites::url(common::sites::Role::MakerHttp, QStringLiteral("Up/Ombrixup.exe")),
+                             downloaded, *this);
+        if (ready) {
+            const common::TransferResult signature =
+                Inet1.fetch(common::sites::url(common::sites::Role::MakerHttp, QStringLiteral("Up/Ombrixup.exe.sig")));
+            ready = signature.ok && VerifyPackage(downloaded, signature.body, PackagePublicKey());
+        }
+        if (ready) {
+            std::error_code error;
+            const QString package = platform::inProgramFolder(kPackage);
+            // A package left from before is replaced as a whole.
+            std::filesystem::rename(downloaded.toStdString(), package.toStdString(), error);
+            ready = !error && QFile::setPermissions(package, QFile::permissions(package) | QFile::ExeOwner |
+                                                                 QFile::ExeGroup | QFile::ExeOther);
+            if (!error)
+                download.setAutoRemove(false);
+            if (!error && !ready)
+                QFile::remove(package);
+        }
+        Timer1.setInterval(0);
+        Timer1.stop();
+        Timer3.stop();
+        Timer4.stop();
+        if (ready) {
+            Timer2.start();
+            settings::write(settings::keys::UpdateExist, QStringLiteral("2"));
+            ShowStep(Label7);
+        } else {
+            // Nothing unverified is left or run; Exist stays "1" for another try.
+            ShowStep(Label1);
+            Timer5.start();
+        }
+    } else if (exist == QLatin1String("2")) {
+        ShowStep(Label1);
+        Timer1.setInterval(0);
+        Timer1.stop();
+        Timer5.start();
+    }
+    polling_ = false;
+}
+
+void Form1::Timer2_Timer() {
+    Timer2.stop();
+    platform::startProcess(platform::inProgramFolder(kPackage), {}, platform::programFolder());
+    endProgram();
+}
+
+void Form1::Timer3_Timer() {
+    ReadCountMark = ReadCount;
+    Timer3.stop();
+    Timer4.start();
+}
+
+void Form1::Timer4_Timer() {
+    Label3->setText(QString::number((ReadCount - ReadCountMark) * 8) + QStringLiteral(" KBps"));
+    Timer4.stop();
+    Timer3.start();
+}
+
+void Form1::Timer5_Timer() {
+    Timer5.stop();
+    endProgram();
+}
+
+Splash::Splash(Form1& form, QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), form_(form) {
+    setObjectName(QStringLiteral("Splash"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#Splash { background: white; }"));
+    setFixedSize(common::twipsToPixels(4425), common::twipsToPixels(1110));
+    auto* picture = new QLabel(this);
+    picture->setPixmap(Swirl(2520, 975, QColor(0xc0, 0xc0, 0xff)));
+    common::placeTwips(picture, 0, 0, 2520, 975);
+    caption = new QLabel(QStringLiteral("Vortessa Update 3.11"), this);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(20.25);
+    font.setItalic(true);
+    caption->setFont(font);
+    caption->setStyleSheet(QStringLiteral("color: #c0c0ff; background: transparent;"));
+    caption->adjustSize();
+    caption->move(common::twipsToPixels(480), common::twipsToPixels(360));
+    Timer1.setInterval(1500);
+    connect(&Timer1, &QTimer::timeout, this, &Splash::Timer1_Timer);
+    Timer1.start();
+    CentreOnScreen(*this);
+}
+
+void Splash::Timer1_Timer() {
+    Timer1.stop();
+    close();
+    form_.show();
+    form_.Timer1.start();
+}
+
+} // namespace Update
