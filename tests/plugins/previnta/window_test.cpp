@@ -85,7 +85,7 @@ protected:
     QImage map;
 };
 
-TEST_F(PrevintaWindow, DefaultEntryDrawsItsDotAndRangeCircleWithoutLabel) {
+TEST_F(PrevintaWindow, DefaultEntryDrawsItsDotAndRangeCircleAndEraseKeepsTheList) {
     click("Label21");
     ASSERT_EQ(entries(), QStringList{u"130,20,128,22"_s});
     click("Label15");
@@ -103,8 +103,6 @@ TEST_F(PrevintaWindow, DefaultEntryDrawsItsDotAndRangeCircleWithoutLabel) {
     EXPECT_EQ(pixel(2608, 4000 - 372), QColor(Qt::black));
     EXPECT_EQ(pixel(2608, 4000 + 372), QColor(Qt::black));
     EXPECT_NE(pixel(2608, 4000 - 300), QColor(Qt::black)) << "a circle, not a disc";
-    // The only text would begin at (x1 + 100, y1 + 100); what lies there is the circle's arc
-    // alone, identical to a run that cannot have a label.
     const QImage once = picture();
     click("Label16");
     EXPECT_EQ(picture(), map) << "erase leaves the map alone";
