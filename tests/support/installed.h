@@ -11,6 +11,7 @@
 #include "platform/launcher.h"
 #include "platform/mediaplayer.h"
 #include "platform/messagebox.h"
+#include "platform/speech.h"
 
 #include <utility>
 
@@ -37,6 +38,9 @@ inline void install(platform::connectivity::ConnectivityProbe* probe) {
 }
 inline void install(platform::foreground::Desktop* desktop) {
     platform::foreground::setDesktop(desktop);
+}
+inline void install(platform::Speech* speech) {
+    platform::setSpeech(speech);
 }
 inline void install(platform::MediaPlayerFactory factory) {
     platform::setMediaPlayerFactory(std::move(factory));
