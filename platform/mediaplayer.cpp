@@ -12,6 +12,7 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -30,7 +31,7 @@ struct Playback {
     bool paused = false;
 };
 
-enum class Outcome { Ended, HandOver, Stopped };
+enum class Outcome { Ended, Unplayable, HandOver, Stopped };
 
 // A short target buffer keeps stop() and pause() prompt; the sounds are too short to need more.
 constexpr pa_usec_t kBufferUsec = 50'000;
@@ -55,7 +56,7 @@ Outcome playThroughPulse(const QString& file, Playback& playback) {
     // Without a server and without a device nothing could play it: it has played, as the Qt
     // player would say, without loading the media framework to find that out.
     if (!stream)
-        return hasAlsaPlaybackDevice() ? Outcome::HandOver : Outcome::Ended;
+        return hasAlsaPlaybackDevice() ? Outcome::HandOver : Outcome::Unplayable;
 
     std::vector<char> buffer(target);
     Outcome outcome = Outcome::Ended;
@@ -118,6 +119,7 @@ struct PulseMediaPlayer::Private {
     std::unique_ptr<MediaPlayer> fallback;
     bool fallbackTried = false;
     quint64 fallbackGeneration = 0;
+    bool fallbackFailed = false;
 
     void halt() {
         if (!worker.joinable())
@@ -150,7 +152,7 @@ void PulseMediaPlayer::open(const QString& path) {
     d->resolved = files::resolve(path);
     if (!QFileInfo(d->resolved).isFile()) {
         QMetaObject::invokeMethod(
-            this, [this, generation] { endOnce(generation); }, Qt::QueuedConnection);
+            this, [this, generation] { endOnce(generation, false); }, Qt::QueuedConnection);
         return;
     }
     start();
@@ -163,9 +165,10 @@ void PulseMediaPlayer::start() {
     const quint64 generation = d->generation;
     d->worker = std::thread([this, generation, file = d->resolved, playback = d->playback] {
         const Outcome outcome = playThroughPulse(file, *playback);
-        if (outcome == Outcome::Ended)
+        if (outcome == Outcome::Ended || outcome == Outcome::Unplayable)
             QMetaObject::invokeMethod(
-                this, [this, generation] { endOnce(generation); }, Qt::QueuedConnection);
+                this, [this, generation, played = outcome == Outcome::Ended] { endOnce(generation, played); },
+                Qt::QueuedConnection);
         else if (outcome == Outcome::HandOver)
             QMetaObject::invokeMethod(
                 this, [this, generation] { handOver(generation); }, Qt::QueuedConnection);
@@ -211,12 +214,14 @@ QString PulseMediaPlayer::fileName() const {
     return d->fileName;
 }
 
-void PulseMediaPlayer::endOnce(quint64 generation) {
+void PulseMediaPlayer::endOnce(quint64 generation, bool played) {
     if (generation == d->generation)
         d->idle = true;
     if (generation != d->generation || d->endedGeneration == generation)
         return;
     d->endedGeneration = generation;
+    if (!played)
+        Q_EMIT playbackFailed();
     Q_EMIT playbackEnded();
 }
 
@@ -227,11 +232,14 @@ void PulseMediaPlayer::handOver(quint64 generation) {
     if (!d->fallbackTried) {
         d->fallbackTried = true;
         d->fallback = createQtMediaPlayer();
-        if (d->fallback)
-            connect(d->fallback.get(), &MediaPlayer::playbackEnded, this, [this] { endOnce(d->fallbackGeneration); });
+        if (d->fallback) {
+            connect(d->fallback.get(), &MediaPlayer::playbackFailed, this, [this] { d->fallbackFailed = true; });
+            connect(d->fallback.get(), &MediaPlayer::playbackEnded, this,
+                    [this] { endOnce(d->fallbackGeneration, !std::exchange(d->fallbackFailed, false)); });
+        }
     }
     if (!d->fallback) {
-        endOnce(generation);
+        endOnce(generation, false);
         return;
     }
     d->fallbackGeneration = generation;

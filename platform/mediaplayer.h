@@ -30,6 +30,9 @@ public:
 Q_SIGNALS:
     // Once per open(): the file has played to its end, or could not be played at all.
     void playbackEnded();
+    // Just before playbackEnded when the file could not be played at all (missing, not a
+    // sound, no audio device), so a caller that repeats the sound can tell the two apart.
+    void playbackFailed();
 };
 
 // A new player of the installed kind (the real one unless a test set a factory).
@@ -53,7 +56,7 @@ public:
 
 private:
     void start();
-    void endOnce(quint64 generation);
+    void endOnce(quint64 generation, bool played = true);
     void handOver(quint64 generation);
     struct Private;
     std::unique_ptr<Private> d;

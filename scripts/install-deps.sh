@@ -11,6 +11,8 @@ packages=(
   xvfb xauth fonts-noto-cjk
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   python3 python3-pyftpdlib
+  # The filler's spoken bulletin: speech-dispatcher with espeak-ng's Japanese voice.
+  qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   # The wallpaper's round trips through gsettings: the three desktops' schemas.
   libglib2.0-bin gsettings-desktop-schemas mate-desktop-common cinnamon-desktop-data
   # A private sound server with a null sink for the player's tests and the start-up benchmark.

@@ -37,7 +37,7 @@ void QtMediaPlayer::open(const QString& path) {
         if (d->player)
             d->player->stop();
         QMetaObject::invokeMethod(
-            this, [this, generation] { endOnce(generation); }, Qt::QueuedConnection);
+            this, [this, generation] { endOnce(generation, false); }, Qt::QueuedConnection);
         return;
     }
     if (!d->player) {
@@ -46,11 +46,11 @@ void QtMediaPlayer::open(const QString& path) {
         d->player->setAudioOutput(d->output);
         connect(d->player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
             if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-                endOnce(d->generation);
+                endOnce(d->generation, status == QMediaPlayer::EndOfMedia);
         });
         connect(d->player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString&) {
             if (error != QMediaPlayer::NoError)
-                endOnce(d->generation);
+                endOnce(d->generation, false);
         });
     }
     d->player->setSource(QUrl::fromLocalFile(QFileInfo(resolved).absoluteFilePath()));
@@ -76,10 +76,12 @@ QString QtMediaPlayer::fileName() const {
     return d->fileName;
 }
 
-void QtMediaPlayer::endOnce(quint64 generation) {
+void QtMediaPlayer::endOnce(quint64 generation, bool played) {
     if (generation != d->generation || d->endedGeneration == generation)
         return;
     d->endedGeneration = generation;
+    if (!played)
+        Q_EMIT playbackFailed();
     Q_EMIT playbackEnded();
 }
 

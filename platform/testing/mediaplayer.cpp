@@ -7,7 +7,12 @@ void FakeMediaPlayer::open(const QString& path) {
     playing = mode != Mode::FailsAtOnce;
     if (mode == Mode::FailsAtOnce)
         QMetaObject::invokeMethod(
-            this, [this] { Q_EMIT playbackEnded(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                Q_EMIT playbackFailed();
+                Q_EMIT playbackEnded();
+            },
+            Qt::QueuedConnection);
 }
 
 void FakeMediaPlayer::finish() {

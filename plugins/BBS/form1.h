@@ -13,9 +13,13 @@ namespace common {
 class Inet;
 }
 
+namespace common {
+class LineLabel;
+}
+
 namespace BBS {
 
-class ClickLabel;
+using ClickLabel = common::LineLabel;
 
 class Form1 : public QWidget {
     Q_OBJECT

@@ -6,9 +6,13 @@
 class QLabel;
 class QRadioButton;
 
+namespace common {
+class LineLabel;
+}
+
 namespace BBS {
 
-class ClickLabel;
+using ClickLabel = common::LineLabel;
 
 class Setting : public QWidget {
     Q_OBJECT

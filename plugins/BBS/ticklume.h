@@ -16,9 +16,13 @@ namespace common {
 class Inet;
 }
 
+namespace common {
+class LineLabel;
+}
+
 namespace BBS {
 
-class ClickLabel;
+using ClickLabel = common::LineLabel;
 
 class Ticklume : public QWidget {
     Q_OBJECT

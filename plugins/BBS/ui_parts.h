@@ -2,7 +2,7 @@
 // Small pieces the three windows share: labels that report clicks, the boards' fonts and
 // colours, twips placement and the design pictures (drawn here).
 
-#include "common/click_label.h"
+#include "common/line_label.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,39 +13,8 @@
 
 namespace BBS {
 
-// The common click label, drawing its one-line text in parts so that a megabyte ticker line
-// paints as fast as a short one, and raised to the designed baseline.
-class ClickLabel : public common::ClickLabel {
-    Q_OBJECT
-public:
-    explicit ClickLabel(QWidget* parent = nullptr, const QString& text = QString());
-
-    // Draws the text this many pixels higher and makes the label as much shorter.
-    void setTextRaise(int pixels);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void layOutLine(const QString& shown, const QRect& area);
-
-    int raise_ = 0;
-    // The one-line text laid out once, cut into short glyph runs in left-to-right order with
-    // the horizontal extent each covers, and what it was laid out for.
-    struct Piece {
-        qreal left;
-        qreal right;
-        QGlyphRun run;
-    };
-    std::vector<Piece> pieces_;
-    qreal overhang_ = 0;
-    QString shownText_;
-    QFont layoutFont_;
-    QRect layoutArea_;
-    Qt::Alignment layoutAlignment_;
-    QPointF layoutOrigin_;
-};
+// The tickers' one-line label (the news line of the filler draws its line the same way).
+using ClickLabel = common::LineLabel;
 
 // A colour written as the original's &H00BBGGRR&.
 QColor vbColor(quint32 bgr);

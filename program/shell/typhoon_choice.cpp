@@ -11,15 +11,6 @@
 
 namespace Ombrix {
 
-std::optional<long long> TyphoonNumberValue(const QString& text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<int>::max()))
-        return std::nullopt;
-    // The default rounding mode rounds halves to the even neighbour.
-    return static_cast<long long>(std::nearbyint(value));
-}
-
 std::optional<int> TyphoonNumberOfItem(const QString& item) {
     // Blanks inside an item are ASCII spaces or the ideographic space U+3000.
     static const QRegularExpression pattern(

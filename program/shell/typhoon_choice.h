@@ -2,6 +2,8 @@
 // The typhoon choice's rules as plain functions: reading the typhoon list, the number an item
 // names, what a pick writes as the typhoon number and which item the start-up preselects.
 
+#include "common/typhoon_number.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -11,10 +13,7 @@ namespace Ombrix {
 // The typhoon list file's name in the program folder (presence is tested by this exact name).
 inline const QString kTyphoonListFile = QStringLiteral("Ombrixlist.lst");
 
-// The typhoon number read as a whole number: blanks around it are allowed, a fraction goes to
-// the nearest whole number and a half to the even one. nullopt when it is not a number (empty
-// among them).
-std::optional<long long> TyphoonNumberValue(const QString& text);
+using common::TyphoonNumberValue;
 
 // The number an item names: "台風 12 号 発生", "台風 3 号", "台風16号", and the candidates of the
 // fallback list "台風　第 5号" and "台風　第12号". nullopt for any other line.

@@ -12,6 +12,7 @@
 #include "platform/mediaplayer.h"
 #include "platform/messagebox.h"
 #include "platform/wallpaper.h"
+#include "platform/speech.h"
 
 #include <utility>
 
@@ -44,6 +45,9 @@ inline void install(platform::wallpaper::Wallpaper* wallpaper) {
 }
 inline void install(platform::wallpaper::CommandRunner* runner) {
     platform::wallpaper::setCommandRunner(runner);
+}
+inline void install(platform::Speech* speech) {
+    platform::setSpeech(speech);
 }
 inline void install(platform::MediaPlayerFactory factory) {
     platform::setMediaPlayerFactory(std::move(factory));
