@@ -11,6 +11,7 @@
 #include "platform/launcher.h"
 #include "platform/mediaplayer.h"
 #include "platform/messagebox.h"
+#include "platform/videoplayer.h"
 
 #include <utility>
 
@@ -40,6 +41,9 @@ inline void install(platform::foreground::Desktop* desktop) {
 }
 inline void install(platform::MediaPlayerFactory factory) {
     platform::setMediaPlayerFactory(std::move(factory));
+}
+inline void install(platform::VideoPlayerFactory factory) {
+    platform::setVideoPlayerFactory(std::move(factory));
 }
 
 // Installs `value` (a pointer to an object the test owns, or a factory) for the guard's life.
