@@ -17,8 +17,6 @@ public:
     // "about:blank" or the full path of a local page.
     void Navigate(const QString& address);
     QString LocationURL() const { return location_; }
-
-protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
