@@ -1,6 +1,8 @@
 #include "qtvideoplayer.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -9,9 +11,13 @@
 namespace platform {
 
 QtVideoPlayer::QtVideoPlayer(QWidget* owner)
-    : VideoPlayer(owner), view_(new QVideoWidget(owner)), player_(new QMediaPlayer(this)),
-      output_(new QAudioOutput(this)) {
-    player_->setAudioOutput(output_);
+    : VideoPlayer(owner), view_(new QVideoWidget(owner)), player_(new QMediaPlayer(this)), output_(nullptr) {
+    // Without a sound device the audio branch would stall the whole pipeline: the picture
+    // plays silent instead.
+    if (!QMediaDevices::audioOutputs().isEmpty()) {
+        output_ = new QAudioOutput(this);
+        player_->setAudioOutput(output_);
+    }
     player_->setVideoOutput(view_);
     connect(view_->videoSink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
         if (frame.isValid() && !frameSeen_) {
