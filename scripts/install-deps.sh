@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # gst-launch-1.0 remakes the forecast-video sample clip (tests/sites/make_clip.sh).
+  gstreamer1.0-tools
   python3 python3-pyftpdlib
   # The filler's spoken bulletin: speech-dispatcher with espeak-ng's Japanese voice.
   qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng

@@ -13,6 +13,7 @@
 #include "platform/messagebox.h"
 #include "platform/wallpaper.h"
 #include "platform/speech.h"
+#include "platform/videoplayer.h"
 
 #include <utility>
 
@@ -51,6 +52,9 @@ inline void install(platform::Speech* speech) {
 }
 inline void install(platform::MediaPlayerFactory factory) {
     platform::setMediaPlayerFactory(std::move(factory));
+}
+inline void install(platform::VideoPlayerFactory factory) {
+    platform::setVideoPlayerFactory(std::move(factory));
 }
 
 // Installs `value` (a pointer to an object the test owns, or a factory) for the guard's life.

@@ -1,0 +1,35 @@
+#pragma once
+// Qt Multimedia's player and video widget behind the video player control, in a module of its
+// own that platform loads on the first player made.
+
+#include "platform/videoplayer.h"
+
+class QAudioOutput;
+class QMediaPlayer;
+class QVideoWidget;
+
+namespace platform {
+
+class QtVideoPlayer : public VideoPlayer {
+    Q_OBJECT
+public:
+    explicit QtVideoPlayer(QWidget* owner);
+    ~QtVideoPlayer() override;
+    QWidget* view() const override;
+    void play(const QList<QUrl>& sources) override;
+    void stop() override;
+
+private:
+    void playNext();
+
+    QVideoWidget* view_;
+    QMediaPlayer* player_;
+    QAudioOutput* output_;
+    QList<QUrl> pending_;
+    bool frameSeen_ = false;
+};
+
+} // namespace platform
+
+// The module's one entry: a new player owned by the caller.
+extern "C" Q_DECL_EXPORT platform::VideoPlayer* ombrixCreateVideoPlayer(QWidget* owner);
