@@ -193,9 +193,21 @@ class Handler(BaseHTTPRequestHandler):
         content_type = self.content_type(path)
         if charset:
             content_type = "text/html; charset=" + charset
-        self.logged(200)
-        self.send_response(200)
+        # One byte range ("bytes=a-b", "bytes=a-"), as media players ask for; anything else
+        # is answered whole.
+        status, content_range = 200, None
+        wanted = re.fullmatch(r"bytes=(\d+)-(\d*)", self.headers.get("Range") or "")
+        if wanted and int(wanted.group(1)) < len(body):
+            first = int(wanted.group(1))
+            last = min(int(wanted.group(2)), len(body) - 1) if wanted.group(2) else len(body) - 1
+            content_range = "bytes %d-%d/%d" % (first, last, len(body))
+            status, body = 206, body[first:last + 1]
+        self.logged(status)
+        self.send_response(status)
         self.send_header("Content-Type", content_type)
+        self.send_header("Accept-Ranges", "bytes")
+        if content_range:
+            self.send_header("Content-Range", content_range)
         if declare_length:
             self.send_header("Content-Length", str(len(body)))
         self.end_headers()

@@ -17,9 +17,8 @@ using namespace Qt::StringLiterals;
 
 using StreamPlayback = testing_support::SampleSitesTest;
 
-// Off until the sample server answers byte ranges: GStreamer's Ogg reader seeks over HTTP and
-// stops with "Server does not support seeking" without them.
-TEST_F(StreamPlayback, DISABLED_PlaysTheClipToItsFirstPicture) {
+// GStreamer's Ogg reader seeks over HTTP: the sample server answers byte ranges for it.
+TEST_F(StreamPlayback, PlaysTheClipToItsFirstPicture) {
     testing_support::Installed<platform::ManualClock> clock(QDateTime(QDate(2004, 9, 15), QTime(18, 0)));
     QPointer<stream::stream> window = stream::stream::load();
     window->show();
