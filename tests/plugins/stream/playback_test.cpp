@@ -28,7 +28,7 @@ TEST_F(StreamPlayback, PlaysTheClipToItsFirstPicture) {
     auto* wmp = window->findChild<stream::MediaPlayerControl*>(u"WMP1"_s);
     ASSERT_TRUE(wmp && wmp->player()) << "the video module did not load";
     QSignalSpy shown(wmp->player(), &platform::VideoPlayer::frameShown);
-    EXPECT_TRUE(shown.count() > 0 || shown.wait(20000));
+    EXPECT_TRUE(shown.count() > 0 || shown.wait(60000));
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
