@@ -26,6 +26,9 @@ The maker's scripts answer as the real ones would (a stored file of the same nam
                                maker/bbs/write.txt (in --state), which /maker/bbs/write.txt then serves
   /maker/mail.php?Inv=<text>   the survey: answers "OK"
 
+A request with a query is answered from the stored file "<path>@<query>" when there is
+one (several pages behind one script address), otherwise from <path> as before.
+
 Pages are CP932 and declared so, unless /__charset/ says otherwise. Every request is logged
 as "METHOD raw-path status" to stdout and to --log before it is answered.
 """
@@ -184,7 +187,9 @@ class Handler(BaseHTTPRequestHandler):
         if path.startswith("/__nolength/"):
             declare_length, path = False, path[len("/__nolength"):]
 
-        body = self.read_file(path)
+        body = self.read_file(path + "@" + parsed.query) if parsed.query else None
+        if body is None:
+            body = self.read_file(path)
         if body is None:
             return self.error_page(404, send_body)
         if size is not None:
