@@ -1,6 +1,7 @@
 #include "common/windows.h"
 
 #include <QCursor>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QRegion>
@@ -253,6 +254,16 @@ void placeTwips(QWidget* widget, int left, int top, int width, int height) {
         widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
     else
         widget->move(twipsToPixels(left), twipsToPixels(top));
+}
+
+void frameAround(QWidget* widget, const QColor& colour) {
+    const QRect r = widget->geometry().adjusted(-1, -1, 1, 1);
+    for (QRect edge : {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+                       QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())}) {
+        auto* line = new QFrame(widget->parentWidget());
+        line->setStyleSheet(QStringLiteral("QFrame { background: %1; }").arg(colour.name()));
+        line->setGeometry(edge);
+    }
 }
 
 void ApplyRoundedRegion(QWidget* window) {

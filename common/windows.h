@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
+class QColor;
 class QMouseEvent;
 
 namespace common {
@@ -70,5 +71,9 @@ inline int pixelsToTwips(int pixels) {
 }
 // Places a widget at left, top and, when width > 0, sizes it; all in twips.
 void placeTwips(QWidget* widget, int left, int top, int width = 0, int height = 0);
+
+// A one-pixel border of four thin frames in `colour` around `widget`, on its parent: the
+// plug-ins' borderless lists have always been framed by picture boxes standing round them.
+void frameAround(QWidget* widget, const QColor& colour);
 
 } // namespace common

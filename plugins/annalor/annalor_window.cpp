@@ -86,14 +86,7 @@ Annalor::Annalor(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFrameShape(QFrame::NoFrame);
     common::placeTwips(List1, 2655, 1635, 4200, 3900);
-    // Four borderless picture boxes frame the log, as the window has always had it.
-    const QRect r = List1->geometry().adjusted(-1, -1, 1, 1);
-    for (QRect edge : {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
-                       QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())}) {
-        auto* line = new QFrame(this);
-        line->setStyleSheet(QStringLiteral("QFrame { background: #1f4e8c; }"));
-        line->setGeometry(edge);
-    }
+    common::frameAround(List1, QColor(0x1f, 0x4e, 0x8c));
 
     auto* progressCaption = new QLabel(QStringLiteral("進行状況"), this);
     common::placeTwips(progressCaption, 240, 5760, 1200, 285);

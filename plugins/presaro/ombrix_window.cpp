@@ -115,14 +115,7 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, kWindowFlags) {
     List3->setObjectName(QStringLiteral("List3"));
     List3->setFrameShape(QFrame::NoFrame);
     common::placeTwips(List3, 2655, 3075, 5370, 1140);
-    // Four borderless frames draw the list's border, as the window has always had it.
-    const QRect r = List3->geometry().adjusted(-1, -1, 1, 1);
-    for (QRect edge : {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
-                       QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())}) {
-        auto* line = new QFrame(this);
-        line->setStyleSheet(QStringLiteral("QFrame { background: #1f4e8c; }"));
-        line->setGeometry(edge);
-    }
+    common::frameAround(List3, QColor(0x1f, 0x4e, 0x8c));
 
     // Working controls: the candidates lie outside the visible area; the hits, the page text and
     // the chosen number are never shown. None takes the focus, or a Tab would lead the user

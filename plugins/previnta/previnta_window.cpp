@@ -134,14 +134,7 @@ Previnta::Previnta(QWidget* parent) : QWidget(parent, kWindowFlags) {
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFrameShape(QFrame::NoFrame);
     common::placeTwips(List1, 9690, 1395, 2250, 5655);
-    // Borderless frames draw the list's border, as the window has always had it.
-    const QRect r = List1->geometry().adjusted(-1, -1, 1, 1);
-    for (QRect edge : {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
-                       QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())}) {
-        auto* line = new QFrame(this);
-        line->setStyleSheet(QStringLiteral("QFrame { background: #1f4e8c; }"));
-        line->setGeometry(edge);
-    }
+    common::frameAround(List1, QColor(0x1f, 0x4e, 0x8c));
 
     connect(Image4, &common::ClickLabel::leftPressed, this, &Previnta::Image4_MouseDown);
     connect(Label21, &common::ClickLabel::clicked, this, &Previnta::Label21_Click);
