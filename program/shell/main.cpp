@@ -6,6 +6,8 @@
 #include "startplugin.h"
 
 #include "program/services/bbs.h"
+#include "program/typhoon/live_camera.h"
+#include "program/typhoon/live_radar.h"
 
 #include "platform/mediaplayer.h"
 #include "platform/tray.h"
@@ -13,6 +15,7 @@
 #include "program/services/update_page.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -35,8 +38,15 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::MediaPlayer> farewell = platform::createMediaPlayer();
     Ombrix::EntranceAccess entrance;
     const Ombrix::frmMainParts trayParts{&tray, greeting.get(), farewell.get(), &entrance, Ombrix::StartPlugin};
-    // The live radar and live camera windows are not built yet: their labels do nothing.
     Ombrix::windowLaunchers() = {};
+    // The live radar window takes the entrance's "半透明表示" as it stands when it loads.
+    Ombrix::windowLaunchers().showLive = [] {
+        Ombrix::ShowLiveWindow([] {
+            const Ombrix::entrance* window = Ombrix::entranceWindow();
+            return window && window->Check10->isChecked();
+        });
+    };
+    Ombrix::windowLaunchers().showLiveC = Ombrix::ShowLiveCWindow;
     Ombrix::windowLaunchers().showBBS = Ombrix::ShowBBSWindow;
 
     std::unique_ptr<Ombrix::frmMain> trayWindow;
