@@ -414,8 +414,7 @@ void CloudAnimationPage::Command5_MouseDown() {
     }
 
     Image21->show();
-    if (loadimg_)
-        loadimg_->close();
+    delete loadimg_.data();
     const QImage first = framePicture(0);
     setImage21(first);
     setForm2Picture(first);
