@@ -28,9 +28,12 @@ std::optional<int32_t> cloudFrameNumber(const QString& fileName) {
 QStringList sortedCloudFrames(const QStringList& names) {
     std::vector<int32_t> values;
     values.reserve(names.size());
-    for (const QString& name : names)
+    for (QString name : names) {
+        // Every later visit of the tab finds the names it sorted before, with their ".jpg".
+        name.remove(QLatin1String(".jpg"), Qt::CaseInsensitive);
         if (const auto number = cloudFrameNumber(name + QLatin1String(".jpg")))
             values.push_back(*number);
+    }
     common::QuickSortLongs(values, 0, static_cast<int>(values.size()) - 1);
     QStringList sorted;
     sorted.reserve(static_cast<qsizetype>(values.size()));

@@ -13,7 +13,7 @@ namespace Ombrix {
 // that it neither breaks the tab nor counts as a frame the player would step to.
 std::optional<int32_t> cloudFrameNumber(const QString& fileName);
 
-// The frame names (without extension) as "<n>.jpg" in numeric order.
+// The frame names, with every ".jpg" removed, as "<n>.jpg" in numeric order.
 QStringList sortedCloudFrames(const QStringList& names);
 
 // The player's interval in milliseconds: 1000 × the leading decimal number of the text (0

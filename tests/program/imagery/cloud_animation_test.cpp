@@ -34,9 +34,10 @@ TEST(CloudFrameLists, OnlyFrameNamesSortedByNumber) {
     } cases[] = {
         {{u"1"_s, u"10"_s, u"11"_s, u"12"_s, u"2"_s, u"3"_s},
          {u"1.jpg"_s, u"2.jpg"_s, u"3.jpg"_s, u"10.jpg"_s, u"11.jpg"_s, u"12.jpg"_s}},
-        {{u"1"_s, u"a"_s, u"12.jpg"_s, u"2"_s}, {u"1.jpg"_s, u"2.jpg"_s}},
+        {{u"1"_s, u"a"_s, u"1x"_s, u"2"_s}, {u"1.jpg"_s, u"2.jpg"_s}},
         {{u"99999999999"_s, u"2147483647"_s, u"2147483648"_s, u"0"_s}, {u"0.jpg"_s, u"2147483647.jpg"_s}},
         {{u"07"_s, u"-1"_s, u""_s, u"7"_s}, {u"7.jpg"_s}},
+        {{u"2.jpg"_s, u"10.jpg"_s, u"1.jpg"_s}, {u"1.jpg"_s, u"2.jpg"_s, u"10.jpg"_s}}, // the tab again
         {{}, {}},
     };
     for (const Case& c : cases)
