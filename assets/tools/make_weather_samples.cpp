@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
         {"university/FE/00Latest.jpg", "japan", qRgb(20, 30, 10), qRgb(220, 220, 200)},
         {"tv/weather/jpg/pressure.jpg", "pressure", qRgb(250, 250, 250), qRgb(200, 40, 40)},
         {"tv/weather/jpg/week.jpg", "week", qRgb(240, 250, 255), qRgb(255, 170, 0)},
+        {"tv/weather/jpg/typhoon.jpg", "typhoon", qRgb(225, 240, 255), qRgb(210, 20, 60)},
+        {"tv/weather/jpg/himk2.jpg", "himk2", qRgb(15, 15, 35), qRgb(235, 235, 245)},
         {"analysis/tropic/real-time/westpac/winds/wgmsdlm1.GIF", "winds 1", qRgb(0, 51, 102), qRgb(255, 255, 0)},
         {"analysis/tropic/real-time/westpac/winds/wgmsdlm6.GIF", "winds 6", qRgb(0, 102, 51), qRgb(255, 204, 0)},
         {"analysis/tropic/real-time/westpac/images/xxirgms5.GIF", "ir", qRgb(0, 0, 0), qRgb(255, 255, 255)},

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace Ombrix::pictures {
 
@@ -77,6 +78,88 @@ QPixmap WeatherHeading(QSize size) {
     cloud.addEllipse(QPointF(size.width() - h * 0.8, h * 0.55), h * 0.3, h * 0.26);
     cloud.addEllipse(QPointF(size.width() - h * 0.45, h * 0.66), h * 0.28, h * 0.18);
     p.drawPath(cloud.simplified());
+    return pixmap;
+}
+
+QPixmap LoadimgTitle(QSize size) {
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    QLinearGradient band(0, 0, size.width(), size.height());
+    band.setColorAt(0, QColor(16, 40, 96));
+    band.setColorAt(1, QColor(64, 120, 200));
+    p.fillRect(pixmap.rect(), band);
+    // Thin cloud streaks, as the frames it loads.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 60), std::max(2, size.height() / 12)));
+    for (int i = 0; i < 4; ++i) {
+        const double y = size.height() * (0.25 + 0.17 * i);
+        p.drawLine(QPointF(size.width() * (0.45 + 0.08 * i), y), QPointF(size.width() * 0.98, y - size.height() * 0.1));
+    }
+    return pixmap;
+}
+
+QPixmap LoadimgMark(QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(pixmap.rect()).adjusted(1, 1, -1, -1);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 8; ++i) {
+        p.setBrush(QColor(30, 80, 170, 60 + i * 24));
+        const double angle = i * 3.14159265 / 4;
+        const QPointF c = r.center() + QPointF(std::cos(angle), std::sin(angle)) * r.width() * 0.34;
+        p.drawEllipse(c, r.width() * 0.1, r.width() * 0.1);
+    }
+    return pixmap;
+}
+
+QPixmap CollectBackground(QSize size) {
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    QLinearGradient wash(0, 0, 0, size.height());
+    wash.setColorAt(0, QColor(250, 252, 255));
+    wash.setColorAt(1, QColor(224, 234, 248));
+    p.fillRect(pixmap.rect(), wash);
+    p.setPen(QColor(210, 222, 240));
+    for (int y = 0; y < size.height(); y += 16)
+        p.drawLine(0, y, size.width(), y);
+    return pixmap;
+}
+
+QPixmap QuickBarBackground(QSize size) {
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient face(0, 0, size.width(), 0);
+    face.setColorAt(0, QColor(236, 242, 252));
+    face.setColorAt(0.5, QColor(255, 255, 255));
+    face.setColorAt(1, QColor(206, 220, 244));
+    p.fillRect(pixmap.rect(), face);
+    // A title strip to take hold of, and a frame round the bar.
+    QLinearGradient strip(0, 0, 0, size.height() / 24.0);
+    strip.setColorAt(0, QColor(60, 100, 180));
+    strip.setColorAt(1, QColor(30, 60, 130));
+    p.fillRect(QRectF(0, 0, size.width(), size.height() / 24.0), strip);
+    p.setPen(QPen(QColor(40, 70, 140), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(pixmap.rect()).adjusted(1, 1, -1, -1));
+    return pixmap;
+}
+
+QPixmap QuickBarClose(QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(pixmap.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setBrush(QColor(200, 50, 50));
+    p.setPen(QPen(QColor(120, 20, 20), 1));
+    p.drawRoundedRect(r, 2, 2);
+    p.setPen(QPen(Qt::white, std::max(1.5, size.width() / 7.0), Qt::SolidLine, Qt::RoundCap));
+    const double m = r.width() * 0.28;
+    p.drawLine(r.topLeft() + QPointF(m, m), r.bottomRight() - QPointF(m, m));
+    p.drawLine(r.topRight() + QPointF(-m, m), r.bottomLeft() + QPointF(m, -m));
     return pixmap;
 }
 

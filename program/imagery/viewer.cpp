@@ -20,6 +20,12 @@ void ShowPictureInViewer(Viewer viewer, const QImage& picture) {
         window->Picture1->setPicture(picture);
         break;
     }
+    case Viewer::PlainPictureFirst: {
+        Form2* window = form2();
+        window->Picture1->setPicture(picture);
+        window->show();
+        break;
+    }
     }
 }
 

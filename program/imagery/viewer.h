@@ -6,12 +6,13 @@
 namespace Ombrix {
 
 enum class Viewer {
-    NewShw,     // one more translucent window
-    CurrentShw, // the current translucent window, loaded again when it was closed
-    Plain,      // the one plain window Form2
+    NewShw,            // one more translucent window
+    CurrentShw,        // the current translucent window, loaded again when it was closed
+    Plain,             // the one plain window Form2
+    PlainPictureFirst, // Form2 given the picture before it is shown
 };
 
-// Shows the chosen window, then gives it the picture.
+// Shows the chosen window, then gives it the picture (PlainPictureFirst: the other way round).
 void ShowPictureInViewer(Viewer viewer, const QImage& picture);
 
 // The viewer of a caller that chooses by "半透明表示": `translucent` for checked.

@@ -315,6 +315,8 @@ void entrance::buildPages() {
     // Page 2: weather images. The tiles' captions among the tabs stand over their tiles.
     weatherImagesPage->takeCaptions(Label1);
     weatherImagesPage->translucentViewer = [this] { return Check10->isChecked(); };
+    cloudAnimationPage->translucentViewer = [this] { return Check10->isChecked(); };
+    cloudAnimationPage->statusText = [this](const QString& text) { StatusBar1->showMessage(text); };
     connect(weatherImagesPage->Label38, &ActiveLabel::clicked, this, [] { OpenVorticityPage(); });
     // Page 4: version.
     caption(16, 4, 600, 360);

@@ -1,0 +1,188 @@
+// The quick bar: its place in Guide.dat, the reloads at their minutes from the sample sites,
+// the hover zoom and the click into the plain window.
+#include "program/imagery/form2.h"
+#include "program/imagery/quick_bar.h"
+
+#include "common/click_label.h"
+#include "common/pictures.h"
+#include "common/sites.h"
+#include "platform/testing/clock.h"
+#include "tests/support/installed.h"
+#include "tests/support/sample_sites.h"
+#include "tests/support/temp_program_folder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include "common/windows.h"
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using Ombrix::QuickBar;
+
+namespace {
+
+class QuickBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        clock.set(QDateTime(QDate(2003, 8, 1), QTime(14, 5, 0)));
+    }
+    void TearDown() override {
+        delete bar.data();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<Ombrix::Form2*>(w))
+                w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QuickBar* open() {
+        delete bar.data();
+        bar = new QuickBar;
+        bar->Form_Load();
+        return bar;
+    }
+    QString guide() const { return folder.path() + u"/Guide.dat"_s; }
+
+    testing_support::TempProgramFolder folder;
+    testing_support::Installed<platform::ManualClock> clock;
+    QPointer<QuickBar> bar;
+};
+
+TEST_F(QuickBarTest, ThePlaceIsKeptInGuideDatAndOnlyRewrittenAfterAMove) {
+    open();
+    EXPECT_EQ(bar->windowTitle(), u"QuickBar"_s);
+    EXPECT_TRUE(common::IsTopMost(bar));
+    bar->move(100, 200);
+    bar->Timer3_Timer();
+    EXPECT_EQ(testing_support::readBytes(guide()), QByteArray("1500 3000\r\n"));
+
+    // Standing still writes nothing.
+    ASSERT_TRUE(testing_support::writeBytes(guide(), "1500 3000\r\nkept\r\n"));
+    bar->Timer3_Timer();
+    EXPECT_EQ(testing_support::readBytes(guide()), QByteArray("1500 3000\r\nkept\r\n"));
+
+    bar->move(40, 60);
+    bar->Timer3_Timer();
+    open();
+    EXPECT_EQ(bar->pos(), QPoint(40, 60));
+}
+
+TEST_F(QuickBarTest, AGuideWithoutTwoNumbersLeavesTheBarWhereTheSystemPutsIt) {
+    struct Case {
+        QByteArray bytes;
+        std::optional<QPoint> place;
+    } cases[] = {
+        {"1500 3000\r\n", QPoint(1500, 3000)},
+        {"600 900,extra\r\n", QPoint(600, 900)},
+        {"1500.4 3000\r\n", QPoint(1500, 3000)},
+        {"abc\r\n", std::nullopt},
+        {"1500\r\n", std::nullopt},
+        {"", std::nullopt},
+        {"1 2 3\r\n", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Ombrix::parseGuide(c.bytes), c.place) << c.bytes.constData();
+
+    const QPoint systemPlace = QuickBar().pos();
+    ASSERT_TRUE(testing_support::writeBytes(guide(), "abc\r\n"));
+    open();
+    EXPECT_EQ(bar->pos(), systemPlace);
+    // A name that only matches without regard to case is not the bar's file.
+    QFile::rename(guide(), folder.path() + u"/guide.dat"_s);
+    ASSERT_TRUE(testing_support::writeBytes(folder.path() + u"/guide.dat"_s, "1500 3000\r\n"));
+    open();
+    EXPECT_EQ(bar->pos(), systemPlace);
+}
+
+TEST_F(QuickBarTest, PicturesLoadFirstAndThenAtTheirMinutes) {
+    testing_support::SampleSites sites(folder.path());
+    ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
+    const QString www = testing_support::SampleSites::sitesSourceFolder() + u"/www/tv/weather/jpg/"_s;
+    const QImage typhoon = common::LoadPictureUrl(www + u"typhoon.jpg"_s);
+    const QImage satellite = common::LoadPictureUrl(www + u"himk2.jpg"_s);
+    ASSERT_FALSE(typhoon.isNull());
+
+    open()->Timer4_Timer();
+    EXPECT_FALSE(bar->Timer4.isActive());
+    EXPECT_EQ(bar->picture(1), typhoon);
+    EXPECT_EQ(bar->picture(2), satellite);
+
+    struct Case {
+        QTime time;
+        bool typhoonReloaded, satelliteReloaded;
+    } cases[] = {
+        {QTime(14, 10, 5), false, true},
+        {QTime(14, 10, 35), false, true},
+        {QTime(14, 0, 0), true, false},
+        {QTime(14, 5, 0), false, false},
+    };
+    for (const Case& c : cases) {
+        open(); // nothing loaded until a tick loads it
+        clock.set(QDateTime(QDate(2003, 8, 1), c.time));
+        bar->Timer5_Timer();
+        EXPECT_EQ(bar->picture(1) == typhoon, c.typhoonReloaded) << c.time.toString().toStdString();
+        EXPECT_EQ(bar->picture(2) == satellite, c.satelliteReloaded) << c.time.toString().toStdString();
+    }
+}
+
+TEST_F(QuickBarTest, HoverGrowsTheTargetAndTheBackgroundShrinksEveryPictureBack) {
+    using Step = std::pair<char, int>; // 'a': point at target; 'g': grow ticks; 's': shrink ticks
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::array<int, 3> zoom; // after the steps, before the last shrink
+    } cases[] = {
+        {"one label", {{'a', 1}, {'g', 10}}, {9, 21, 9}},
+        {"two pictures", {{'a', 1}, {'g', 3}, {'a', 2}, {'g', 2}}, {9, 15, 13}},
+        {"close picture", {{'a', 0}, {'g', 7}}, {21, 9, 9}},
+        {"half back, then more", {{'a', 2}, {'g', 6}, {'s', 2}, {'g', 1}}, {9, 9, 19}},
+    };
+    for (const Case& c : cases) {
+        open();
+        for (const auto& [kind, n] : c.steps) {
+            if (kind == 'a')
+                bar->pointAt(n);
+            for (int i = 0; kind == 'g' && i < n; ++i)
+                bar->Timer1_Timer();
+            for (int i = 0; kind == 's' && i < n; ++i)
+                bar->Timer2_Timer();
+        }
+        EXPECT_EQ((std::array<int, 3>{bar->zoom(0), bar->zoom(1), bar->zoom(2)}), c.zoom) << c.name;
+        bar->Image1_MouseMove();
+        int ticks = 0;
+        while (bar->Timer2.isActive() && ticks++ < 100)
+            bar->Timer2_Timer();
+        EXPECT_EQ(bar->sizeTwips(0), QSize(210, 210)) << c.name;
+        EXPECT_EQ(bar->sizeTwips(1), QSize(975, 855)) << c.name;
+        EXPECT_EQ(bar->sizeTwips(2), QSize(975, 855)) << c.name;
+        EXPECT_EQ(bar->Label1->font().pointSize(), 9) << c.name;
+        EXPECT_EQ(bar->Label2->font().pointSize(), 9) << c.name;
+    }
+
+    // The full growth: six steps, 192 twips, then the timer stops.
+    open();
+    bar->pointAt(1);
+    for (int i = 0; i < 6; ++i)
+        bar->Timer1_Timer();
+    EXPECT_EQ(bar->Label1->font().pointSize(), 21);
+    EXPECT_EQ(bar->sizeTwips(1), QSize(975 + 192, 855 + 192));
+    bar->Timer1_Timer();
+    EXPECT_FALSE(bar->Timer1.isActive());
+    EXPECT_EQ(bar->sizeTwips(1), QSize(975 + 192, 855 + 192));
+}
+
+TEST_F(QuickBarTest, AClickShowsThePictureInThePlainWindowAndTheClosePictureCloses) {
+    testing_support::SampleSites sites(folder.path());
+    ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
+    open()->Timer4_Timer();
+    bar->Image3_Click();
+    Ombrix::Form2* form2 = Ombrix::loadedForm2();
+    ASSERT_NE(form2, nullptr);
+    EXPECT_TRUE(form2->isVisible());
+    EXPECT_EQ(form2->Picture1->loaded, bar->picture(2));
+    bar->Image4_Click();
+    EXPECT_FALSE(bar->isVisible());
+}
+
+} // namespace
