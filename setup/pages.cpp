@@ -448,8 +448,18 @@ void Install3::Timer1_Timer() {
     InstallSequence sequence({Module1::InstallFolder, installerFolder(), Module1::InstallMode,
                               installerFolder() + QLatin1Char('/') + kRegisterTool},
                              *this, *inet_);
+    running_ = true;
     sequence.run();
+    running_ = false;
     Timer2->start();
+}
+
+// The page yields while it installs; it must not go away under the running sequence.
+void Install3::closeEvent(QCloseEvent* event) {
+    if (running_)
+        event->ignore();
+    else
+        SetupPage::closeEvent(event);
 }
 
 void Install3::Timer2_Timer() {

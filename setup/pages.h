@@ -134,10 +134,14 @@ public:
     void setCopyTexts(const QString& label1, const QString& label2) override;
     void yield() override;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     std::unique_ptr<common::Inet> ownInet_;
     common::Inet* inet_;
     bool started_ = false;
+    bool running_ = false;
 };
 
 class Install4 : public SetupPage {

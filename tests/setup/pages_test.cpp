@@ -214,6 +214,27 @@ TEST_F(Pages, TheDetectionWritesTheListIntoTheInstallFolderAndAPickIsTheNumber) 
     EXPECT_TRUE(line.contains(page->Label16->text()));
 }
 
+TEST_F(Pages, TheCopyingPageInstallsShowsItsMarksAndHandsOverToTheSettingsPage) {
+    testing_support::SampleSites sites(folder.path());
+    ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
+    Setup::Module1::InstallFolder = installFolder();
+    Setup::Module1::InstallMode = 0;
+    auto* page = static_cast<Setup::Install3*>(Setup::showPage(Setup::PageId::Install3));
+    page->Timer1->stop();
+    page->Timer1_Timer();
+    EXPECT_TRUE(QFileInfo::exists(installed("Ombrix.exe")));
+    EXPECT_EQ(page->ProgressBar2->value(), 100);
+    QList<bool> marks;
+    for (QLabel* mark : page->Image2)
+        marks << !mark->isHidden();
+    EXPECT_EQ(marks, (QList<bool>{true, false, false, false, true, true, true, true, true}));
+    EXPECT_EQ(page->Label19->text(), "こんなソフトウェアですが、よろしくお願いします・・・");
+    EXPECT_TRUE(page->Label19->font().bold());
+    EXPECT_TRUE(page->Timer2->isActive());
+    page->Timer2_Timer();
+    EXPECT_TRUE(shown<Setup::Install4>());
+}
+
 TEST_F(Pages, TheUninstallPageSaysSoWithoutARecord) {
     testing_support::Installed<platform::RecordingMessageBox> messages;
     auto* page = static_cast<Setup::Uninstall*>(Setup::showPage(Setup::PageId::Uninstall));
