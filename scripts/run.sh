@@ -2,10 +2,11 @@
 # Installs, builds, stages a program folder under build/ and starts Ombrix in it against the
 # bundled sample sites on loopback (HTTP and FTP). The sites stop when Ombrix ends.
 #
-# The staged folder is build/program-folder (the build copies every deliverable and the
-# sounds there). Its plug-ins are registered, as Setup would, into a registry store of the
-# staged run's own (build/stage/registry.json); "C:\" maps to build/stage/drive_c. Nothing
-# touches the user's own configuration.
+# The staged folder is build/program-folder, installed there by Setup's own install sequence
+# (ombrix-stage-install: the copy table, the plug-in registration, the records, no pauses) from
+# the installer folder the build lays out (build/installer). Every root of the install lives
+# under build/stage: "C:\" (drive_c), the registry store, the Programs and StartUp folders.
+# Nothing touches the user's own configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -13,29 +14,37 @@ bash scripts/build.sh
 folder="$PWD/build/program-folder"
 stage="$PWD/build/stage"
 mkdir -p "$stage/drive_c"
-unset OMBRIX_PROGRAM_FOLDER OMBRIX_PACING OMBRIX_CLOCK OMBRIX_MESSAGE_LOG
+unset OMBRIX_PROGRAM_FOLDER OMBRIX_PACING OMBRIX_CLOCK OMBRIX_MESSAGE_LOG OMBRIX_SYSTEM_FOLDER
 export OMBRIX_REGISTRY="$stage/registry.json"
 export OMBRIX_DRIVE_C="$stage/drive_c"
+export OMBRIX_PROGRAM_FILES="$stage/programfiles"
+export OMBRIX_PROGRAMS_MENU="$stage/applications"
+export OMBRIX_STARTUP="$stage/autostart"
 
-# Setup writes the first settings on an installed system; the staged folder gets the typhoon
+# The install keeps a settings file that is there; the staged folder starts with the typhoon
 # number of one of the sample sites' typhoons so the typhoon pages have something to show.
-if [ ! -e "$folder/Typhoon.ini" ]; then
+if ! ls "$folder" 2>/dev/null | grep -qix 'typhoon.ini'; then
+  mkdir -p "$folder"
   printf '[Typhoon]\r\nNumber=12\r\n' > "$folder/Typhoon.ini"
 fi
 
-# The plug-ins are the .dll files of the build's program-folder list ("source → name" a line).
-while IFS= read -r entry; do
-  name="${entry##* → }"
-  case "$name" in
-    *.dll) build/bin/ombrix-register "$folder/$name" || echo "run.sh: not registered: $name" >&2 ;;
-  esac
-done < build/program-folder-files.txt
+# The updater's signed sample package, served beside the sample maker's own files on a port
+# of its own, with the key that verifies it.
+update_www="$PWD/build/tests/Update/www"
+if [ -f "$update_www/PublicKey.txt" ] && [ -f "$update_www/maker/Up/Ombrixup.exe" ]; then
+  rm -rf "$stage/www"
+  mkdir -p "$stage/www"
+  cp -r tests/sites/www/maker "$stage/www/maker"
+  cp -r "$update_www/maker/." "$stage/www/maker/"
+  printf '[Sites]\r\nmaker=http://127.0.0.1:18932/maker/\r\n[Update]\r\nPublicKey=%s\r\n' \
+    "$(tr -d '\r\n' < "$update_www/PublicKey.txt")" > "$folder/Sites.ini"
+fi
 
 servers=""
 stop_servers() {
   if [ -n "$servers" ]; then
-    kill "$servers" 2>/dev/null || true
-    wait "$servers" 2>/dev/null || true
+    kill $servers 2>/dev/null || true
+    wait $servers 2>/dev/null || true
   fi
 }
 trap stop_servers EXIT
@@ -43,6 +52,16 @@ if [ -f tests/sites/serve_all.py ]; then
   /usr/bin/python3 tests/sites/serve_all.py &
   servers=$!
 fi
+if [ -d "$stage/www/maker" ]; then
+  mkdir -p "$stage/www-state"
+  /usr/bin/python3 tests/sites/server.py --root "$stage/www" --port 18932 --log "$stage/www-state/http.log" \
+    --ftp-home "$stage/www-state" --state "$stage/www-state/state" &
+  servers="$servers $!"
+fi
+
+# Setup's install sequence lays the program folder out and registers the plug-ins.
+OMBRIX_PROGRAM_FOLDER="$folder" build/bin/ombrix-stage-install build/installer "$folder" 1 \
+  || echo "run.sh: the staged install reported a problem (see above)" >&2
 
 # An install detects the current typhoons and leaves their list beside the program; the staged
 # folder gets its list the same way, from the sample sites, once they answer.

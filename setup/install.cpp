@@ -1,0 +1,358 @@
+#include "install.h"
+
+#include "shortcut.h"
+#include "system.h"
+
+#include "common/settings.h"
+#include "common/sites.h"
+#include "common/textfile.h"
+#include "common/transfer.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/filenames.h"
+#include "platform/folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <sys/stat.h>
+
+namespace Setup {
+namespace {
+
+QString native(const QString& folder, const QString& relative) {
+    return platform::appendName(folder, relative);
+}
+
+std::optional<QByteArray> bytesOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
+QString missingMessage(const QString& name) {
+    return name + QStringLiteral("が見つかりません");
+}
+QString sizeMessage(const QString& name) {
+    return name + QStringLiteral("のファイルサイズが不一致です、壊れている可能性があります");
+}
+QString contentMessage(const QString& name) {
+    return name + QStringLiteral("のバイト値が正しくありません、ファイルをチェックしてください");
+}
+QString registrationFailedMessage(const QString& name) {
+    return name + QStringLiteral("の登録に失敗しました");
+}
+
+bool isUsableInstallFolder(const QString& folder) {
+    return !folder.isEmpty() && QDir::isAbsolutePath(folder) && platform::codepage::toCp932(folder).has_value();
+}
+
+bool copyReplacing(const QString& source, const QString& target, const QByteArray* content) {
+    const QString from = platform::files::resolve(source);
+    if (!QFileInfo(from).isFile())
+        return false;
+    const QString to = platform::files::resolve(target);
+    if (!QFileInfo(QFileInfo(to).absolutePath()).isDir())
+        return false;
+    const QString temporary = QFileInfo(to).absolutePath() + QStringLiteral("/.setup-copy-") + QFileInfo(to).fileName();
+    QFile::remove(temporary);
+    bool ok = false;
+    if (content) {
+        QFile out(temporary);
+        ok = out.open(QIODevice::WriteOnly) && out.write(*content) == content->size();
+        out.close();
+    } else {
+        ok = QFile::copy(from, temporary);
+    }
+    if (ok) {
+        QFile::setPermissions(temporary, QFile::permissions(from) | QFile::WriteOwner);
+        ok = ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(to).constData()) == 0;
+    }
+    if (!ok)
+        QFile::remove(temporary);
+    return ok;
+}
+
+InstallSequence::InstallSequence(InstallPlan plan, InstallView& view, common::Inet& inet)
+    : plan_(std::move(plan)), view_(view), inet_(inet) {
+    if (plan_.registerTool.isEmpty())
+        plan_.registerTool = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kRegisterTool;
+}
+
+QString InstallSequence::target(const QString& relative) const {
+    return native(plan_.installFolder, relative);
+}
+
+QString InstallSequence::placeFolder(Place place) const {
+    switch (place) {
+    case Place::Install:
+        return plan_.installFolder;
+    case Place::System:
+        return GetSpecialFolderPath(CSIDL_SYSTEM);
+    case Place::Programs:
+        return programsFolder();
+    case Place::Startup:
+        return startupFolder();
+    }
+    return {};
+}
+
+bool InstallSequence::run() {
+    if (running_)
+        return false;
+    running_ = true;
+    copied_.clear();
+    logged_.clear();
+    registrationFailed_ = false;
+
+    view_.startSlogan();
+    view_.setOverall(0);
+    view_.setStepMaximum(5000);
+    initialise();
+    view_.setOverall(20);
+    view_.showMark(0);
+    view_.setSlogan(QStringLiteral("従来バージョンから更にパワーアップ"));
+    view_.setStepMaximum(400);
+    if (plan_.mode == 1)
+        surveyDownloadAndUpdate();
+    copyFiles();
+    checkFiles();
+    view_.setOverall(60);
+    view_.showMark(5);
+    createShortcut();
+    view_.setOverall(80);
+    view_.showMark(6);
+    view_.setSloganBold();
+    writeUninstallEntry();
+    registerPlugins();
+    if (!registrationFailed_)
+        view_.showMark(7);
+    view_.setOverall(90);
+    writeLocation();
+    view_.setSlogan(QStringLiteral("こんなソフトウェアですが、よろしくお願いします・・・"));
+    platform::pause(2000);
+    provideSettings();
+    view_.setOverall(100);
+    view_.showMark(8);
+    platform::pause(1000);
+    running_ = false;
+    return true;
+}
+
+void InstallSequence::initialise() {
+    const QString pathIni = target(QStringLiteral("Path.ini"));
+    for (int pass = 0; pass <= 5000; ++pass) {
+        view_.yield();
+        view_.setStep(pass);
+        QDir().mkpath(plan_.installFolder);
+        for (const QString& folder : initialFolders())
+            QDir().mkpath(target(folder));
+        WriteIniString(QStringLiteral("Path"), QStringLiteral("Path"), plan_.installFolder,
+                       platform::files::resolve(pathIni));
+    }
+}
+
+void InstallSequence::surveyDownloadAndUpdate() {
+    QList<RuntimeComponent> missing = runtimeComponents();
+    const QString system = GetSpecialFolderPath(CSIDL_SYSTEM);
+    const QStringList listed = QDir(system).entryList(QDir::Files);
+    for (const QString& name : listed) {
+        view_.yield();
+        for (qsizetype k = 0; k < missing.size(); ++k) {
+            view_.yield();
+            if (missing[k].target == name) {
+                missing.removeAt(k);
+                break;
+            }
+        }
+    }
+
+    view_.showMark(1);
+    for (qsizetype k = 0; k < missing.size(); ++k) {
+        const QString address = common::sites::url(common::sites::Role::MakerWebSpace, "inst/" + missing[k].source);
+        const common::TransferResult result = inet_.fetch(address, common::TransferLimits::package());
+        // Only a whole, successful body reaches disk; the sequence goes on either way.
+        if (result.ok && !result.body.isEmpty())
+            common::textfile::writeBytes(native(plan_.installerFolder, missing[k].target), result.body);
+        view_.setStep(static_cast<int>(k));
+        platform::pause(2000);
+        view_.yield();
+    }
+
+    view_.showMark(2);
+    for (qsizetype k = 0; k < missing.size(); ++k) {
+        view_.setStep(static_cast<int>(k));
+        copyReplacing(native(plan_.installerFolder, missing[k].target), native(system, missing[k].target));
+        platform::pause(1500);
+    }
+    view_.showMark(3);
+    view_.setStepMaximum(400);
+}
+
+namespace {
+
+struct Stamp {
+    qint64 size = -1;
+    qint64 modified = 0;
+    quint64 inode = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {static_cast<qint64>(info.st_size),
+            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            static_cast<quint64>(info.st_ino)};
+}
+
+} // namespace
+
+bool InstallSequence::copyRow(const CopyRow& row) {
+    const QString source = native(plan_.installerFolder, row.source);
+    const QString to = platform::files::resolve(native(placeFolder(row.place), row.target));
+    const auto it = left_.constFind(to);
+    const Stamp now = stampOf(to);
+    if (it != left_.constEnd() && now.size >= 0 && Stamp{it->size, it->modified, it->inode} == now)
+        return true;
+    const bool ok = copyRaw(row, source, to);
+    const Stamp after = ok ? stampOf(platform::files::resolve(to)) : Stamp{};
+    if (ok)
+        left_.insert(to, {after.size, after.modified, after.inode});
+    return ok;
+}
+
+bool InstallSequence::copyRaw(const CopyRow& row, const QString& source, const QString& to) {
+    if (!row.fillProgramFolder)
+        return copyReplacing(source, to);
+    const auto bytes = bytesOf(platform::files::resolve(source));
+    const auto folder = platform::codepage::toCp932(plan_.installFolder);
+    if (!bytes || !folder)
+        return false;
+    QByteArray filled = *bytes;
+    filled.replace("%ProgramFolder%", *folder);
+    return copyReplacing(source, to, &filled);
+}
+
+void InstallSequence::copyFiles() {
+    view_.setCopying(true, plan_.mode == 0);
+    for (const CopyStep& step : copySteps(plan_.mode)) {
+        left_.clear();
+        if (!step.sloganBefore.isEmpty())
+            view_.setSlogan(step.sloganBefore);
+        view_.setCopyTexts(step.label1, step.label2);
+        for (int pass = step.from; pass <= step.to; ++pass) {
+            view_.yield();
+            view_.setStep(pass);
+            for (const QString& folder : step.folders)
+                QDir().mkpath(target(folder));
+            for (const CopyRow& row : step.rows)
+                if (copyRow(row) && row.place == Place::Install)
+                    copied_.insert(row.target);
+        }
+    }
+    view_.setCopying(false, plan_.mode == 0);
+    view_.showMark(4);
+    view_.setOverall(40);
+}
+
+void InstallSequence::log(const QString& message) {
+    // Each message replaces the file: it holds the last one only.
+    common::textfile::writeLines(platform::files::resolve(target(QStringLiteral("Log.txt"))), {message});
+    logged_ << message;
+}
+
+void InstallSequence::checkFiles() {
+    view_.setStepMaximum(static_cast<int>(checkList().size()) - 1);
+    view_.setSlogan(QStringLiteral("より速く！どうだか・・・"));
+    for (qsizetype index = 0; index < checkList().size(); ++index) {
+        const QString& name = checkList()[index];
+        view_.setStep(static_cast<int>(index));
+        view_.yield();
+        if (!platform::files::presentExact(plan_.installFolder, name))
+            log(missingMessage(name));
+        const QFileInfo source(native(plan_.installerFolder, name));
+        const QFileInfo installed(platform::files::resolve(target(name)));
+        if (source.isFile() && installed.isFile() && source.size() != installed.size())
+            log(sizeMessage(name));
+        const auto original = source.isFile() ? bytesOf(source.filePath()) : std::nullopt;
+        const auto copy = installed.isFile() ? bytesOf(installed.filePath()) : std::nullopt;
+        if (original && copy) {
+            bool differs = false;
+            for (qsizetype at = 0; at < original->size() && !differs; ++at)
+                differs = at >= copy->size() || original->at(at) != copy->at(at);
+            if (differs)
+                log(contentMessage(name));
+        }
+    }
+}
+
+void InstallSequence::createShortcut() {
+    view_.setStepMaximum(200);
+    view_.setSlogan(QStringLiteral("より、革新的に！どこが！？と突っ込まれればお終いですが・・・"));
+    const QString programs = programsFolder();
+    const QString program = target(QStringLiteral("Ombrix.exe"));
+    for (int pass = 0; pass <= 200; ++pass) {
+        view_.yield();
+        view_.setStep(pass);
+        QDir().mkpath(native(programs, QStringLiteral("Vortessa")));
+        // A shortcut to a program that is not there would only fail when clicked.
+        if (platform::files::presentExact(plan_.installFolder, QStringLiteral("Ombrix.exe")))
+            saveShortcut(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk")), program);
+    }
+}
+
+void InstallSequence::writeUninstallEntry() {
+    view_.setStepMaximum(4000);
+    const bool uninstaller = platform::files::presentExact(plan_.installFolder, QStringLiteral("setup.exe"));
+    for (int pass = 0; pass <= 4000; ++pass) {
+        view_.yield();
+        view_.setStep(pass);
+        if (!uninstaller)
+            continue;
+        WriteRegValue(HKEY_LOCAL_MACHINE, kUninstallKey, QStringLiteral("DisplayName"), QStringLiteral("Vortessa"));
+        WriteRegValue(HKEY_LOCAL_MACHINE, kUninstallKey, QStringLiteral("UninstallString"),
+                      target(QStringLiteral("setup.exe")));
+    }
+}
+
+void InstallSequence::registerPlugins() {
+    for (const QString& name : registrationOrder()) {
+        if (!copied_.contains(name))
+            continue;
+        QProcess process;
+        process.start(plan_.registerTool, {target(name)});
+        const bool ok = process.waitForStarted(10000) && process.waitForFinished(60000) &&
+                        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        if (!ok) {
+            process.kill();
+            process.waitForFinished(1000);
+            registrationFailed_ = true;
+            log(registrationFailedMessage(name));
+        }
+    }
+}
+
+void InstallSequence::writeLocation() {
+    common::textfile::writeLines(platform::files::resolve(platform::mapWindowsPath(QStringLiteral("C:\\Location.txt"))),
+                                 {plan_.installFolder});
+}
+
+void InstallSequence::provideSettings() {
+    if (platform::files::existsIgnoringCase(target(kSettingsFile)))
+        return;
+    view_.setStepMaximum(1000);
+    for (int pass = 0; pass <= 1000; ++pass) {
+        view_.setStep(pass);
+        copyReplacing(native(plan_.installerFolder, kSettingsFile), target(kSettingsFile));
+    }
+}
+
+} // namespace Setup

@@ -1,0 +1,99 @@
+#pragma once
+// The install sequence of the copying page, headless: the page and the staging tool give it
+// the folders and a view; every pause goes through the pacing object.
+
+#include "tables.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+namespace common {
+class Inet;
+}
+
+namespace Setup {
+
+// What the copying page shows; every call has a default that shows nothing.
+class InstallView {
+public:
+    virtual ~InstallView() = default;
+    virtual void setOverall(int value) {}
+    virtual void setStepMaximum(int maximum) {}
+    virtual void setStep(int value) {}
+    virtual void showMark(int index) {}
+    virtual void setSlogan(const QString& text) {}
+    virtual void setSloganBold() {}
+    virtual void startSlogan() {}
+    virtual void setCopying(bool visible, bool boldTitle) {}
+    virtual void setCopyTexts(const QString& label1, const QString& label2) {}
+    // One yield to the message loop per pass.
+    virtual void yield() {}
+};
+
+struct InstallPlan {
+    QString installFolder;   // native, absolute
+    QString installerFolder; // where the sources are and the run-time files land
+    int mode = 0;
+    QString registerTool; // the registration program; "" for the one beside this program
+};
+
+// The check's messages.
+QString missingMessage(const QString& name);
+QString sizeMessage(const QString& name);
+QString contentMessage(const QString& name);
+QString registrationFailedMessage(const QString& name);
+
+// Whether a folder text may be installed into: absolute, and held by CP932.
+bool isUsableInstallFolder(const QString& folder);
+
+class InstallSequence {
+public:
+    InstallSequence(InstallPlan plan, InstallView& view, common::Inet& inet);
+
+    // The whole sequence; false when it was running already (it never starts twice).
+    bool run();
+
+    // The check list's names written to Log.txt by this run, in order (the file keeps the last).
+    const QStringList& logged() const { return logged_; }
+    bool registrationFailed() const { return registrationFailed_; }
+
+private:
+    QString target(const QString& relative) const;
+    QString placeFolder(Place place) const;
+    bool copyRow(const CopyRow& row);
+    bool copyRaw(const CopyRow& row, const QString& source, const QString& target);
+    void initialise();
+    void surveyDownloadAndUpdate();
+    void copyFiles();
+    void checkFiles();
+    void createShortcut();
+    void writeUninstallEntry();
+    void registerPlugins();
+    void writeLocation();
+    void provideSettings();
+    void log(const QString& message);
+
+    InstallPlan plan_;
+    InstallView& view_;
+    common::Inet& inet_;
+    bool running_ = false;
+    QSet<QString> copied_;
+    // What each copy of the running step left, so a pass that finds the copy as it was left
+    // does not write the same bytes again.
+    struct Left {
+        qint64 size = -1;
+        qint64 modified = 0;
+        quint64 inode = 0;
+    };
+    QHash<QString, Left> left_;
+    QStringList logged_;
+    bool registrationFailed_ = false;
+};
+
+// Copies source over target through a temporary beside it, so a failed copy leaves no half
+// file; an existing target of another case is the one replaced.
+bool copyReplacing(const QString& source, const QString& target, const QByteArray* content = nullptr);
+
+} // namespace Setup

@@ -1,0 +1,138 @@
+#include "uninstall.h"
+
+#include "system.h"
+#include "tables.h"
+
+#include "common/textfile.h"
+#include "platform/filenames.h"
+#include "platform/folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace Setup {
+namespace {
+
+QString canonicalOrClean(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+bool isProtectedFolder(const QString& folder) {
+    const QString cleaned = canonicalOrClean(folder);
+    if (QFileInfo(cleaned).isRoot() || cleaned == QLatin1String("/"))
+        return true;
+    const QStringList roots{QDir::homePath(),
+                            platform::mapWindowsPath(QStringLiteral("C:\\")),
+                            GetSpecialFolderPath(CSIDL_PROGRAM_FILES),
+                            GetSpecialFolderPath(CSIDL_SYSTEM),
+                            programsFolder(),
+                            startupFolder(),
+                            platform::specialFolder(platform::SpecialFolder::Windows)};
+    for (const QString& root : roots)
+        if (!root.isEmpty() && canonicalOrClean(root) == cleaned)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString missingRecordMessage() {
+    return QStringLiteral(
+        "設定ファイルが見つかりません\r\n再度インストールしてからアンインストールを実行してみてください");
+}
+
+QString recordedInstallFolder() {
+    const QString record = platform::mapWindowsPath(QStringLiteral("C:\\Location.txt"));
+    if (!platform::files::presentExact(QFileInfo(record).absolutePath(), QStringLiteral("Location.txt")))
+        return {};
+    const auto lines = common::textfile::readLines(record);
+    if (!lines || lines->isEmpty())
+        return {};
+    const QString folder = lines->first().section(QLatin1Char(','), 0, 0);
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || isProtectedFolder(folder))
+        return {};
+    return folder;
+}
+
+Removal::Removal(RemovalView& view, QString registerTool) : view_(view), registerTool_(std::move(registerTool)) {
+    if (registerTool_.isEmpty())
+        registerTool_ = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kRegisterTool;
+}
+
+QString Removal::folderOf(int place) const {
+    switch (static_cast<Place>(place)) {
+    case Place::Install:
+        return installFolder_;
+    case Place::System:
+        return GetSpecialFolderPath(CSIDL_SYSTEM);
+    case Place::Programs:
+        return programsFolder();
+    case Place::Startup:
+        return startupFolder();
+    }
+    return {};
+}
+
+// Removes one entry below `base`, never through a symbolic link that leads out of it.
+bool Removal::removeInside(const QString& base, const QString& relative, bool folder) const {
+    if (base.isEmpty())
+        return false;
+    const QString path = platform::files::resolve(platform::appendName(base, relative));
+    const QFileInfo entry(path);
+    const QString root = canonicalOrClean(base);
+    const QString parent = QFileInfo(entry.absolutePath()).canonicalFilePath();
+    if (parent.isEmpty() || (parent != root && !parent.startsWith(root + QLatin1Char('/'))))
+        return false;
+    if (folder)
+        return !entry.isSymLink() && entry.isDir() && QDir(entry.absolutePath()).rmdir(entry.fileName());
+    if (entry.isDir() && !entry.isSymLink())
+        return false;
+    return QFile::remove(path);
+}
+
+Removal::Outcome Removal::run() {
+    if (running_)
+        return Outcome::Running;
+    installFolder_ = recordedInstallFolder();
+    if (installFolder_.isEmpty())
+        return Outcome::NoRecord;
+    running_ = true;
+    view_.setMaximum(20000);
+
+    // Each unregistration ends before any file goes.
+    for (const QString& name : unregistrationOrder()) {
+        QProcess process;
+        process.start(registerTool_, {QStringLiteral("-u"), platform::appendName(installFolder_, name)});
+        if (process.waitForStarted(10000) && !process.waitForFinished(60000))
+            process.kill();
+        process.waitForFinished(1000);
+    }
+
+    for (const RemovalStage& stage : removalStages()) {
+        for (int pass = stage.from; pass <= stage.to; ++pass) {
+            view_.yield();
+            view_.setValue(pass);
+            if (stage.registry) {
+                for (const char* value : {"DisplayName", "DisplayVersion", "UninstallString"})
+                    DeleteRegValue(HKEY_LOCAL_MACHINE, kUninstallKey, QString::fromLatin1(value));
+                DeleteRegKey(HKEY_LOCAL_MACHINE, kUninstallParent, QStringLiteral("Typhoon"));
+                continue;
+            }
+            for (const RemovalEntry& entry : stage.entries) {
+                const QString relative =
+                    entry.folder || entry.place == Place::Install || entry.place == Place::System
+                        ? entry.path
+                        : QString(entry.path).replace(QStringLiteral(".lnk"), QStringLiteral(".desktop"));
+                removeInside(folderOf(static_cast<int>(entry.place)), relative, entry.folder);
+            }
+        }
+    }
+    removeInside(installFolder_, QStringLiteral("setup.exe"), false);
+    running_ = false;
+    return Outcome::Done;
+}
+
+} // namespace Setup

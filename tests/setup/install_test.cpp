@@ -1,0 +1,149 @@
+// The install sequence end to end: layout, records, check log, registration, shortcut and the
+// run-time downloads, in sandboxed roots against the loopback web space.
+#include "setup_fixture.h"
+
+#include "platform/filenames.h"
+#include "setup/shortcut.h"
+#include "setup/tables.h"
+
+using namespace setup_testing;
+
+namespace {
+
+// The program folder as the build lays it out, plus what the install adds.
+QStringList expectedLayout() {
+    QStringList names;
+    for (const Setup::ProgramFile& file : Setup::programFolderFiles())
+        names << file.name;
+    names << "ombrix-register"
+          << "Path.ini"
+          << "Log.txt"
+          << "typhoon.ini";
+    names.sort();
+    return names;
+}
+
+const QStringList kProgIds{"Project1.Presaro",  "Project1.Annalorcls", "Project1.Pronta", "Project1.Modrake",
+                           "Project1.LedClass", "Project1.streamcls",  "Project1.BBS",    "Project1.flr"};
+
+class InstallSequence : public SetupTest {};
+
+TEST_F(InstallSequence, FreshInstallLaysOutRecordsRegistersAndLogsTheLastCheckMessage) {
+    testing_support::SampleSites sites(folder.path());
+    ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
+    install(1);
+
+    EXPECT_EQ(filesUnder(installFolder()), expectedLayout());
+    for (const char* empty : {"Temp", "GMS"})
+        EXPECT_TRUE(QFileInfo(installed(empty)).isDir()) << empty;
+    EXPECT_EQ(view.marks, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+
+    EXPECT_EQ(testing_support::readBytes(installed("Path.ini")),
+              "[Path]\r\nPath=" + platform::codepage::toCp932(installFolder()).value() + "\r\n");
+    EXPECT_EQ(testing_support::readBytes(folder.driveC() + "/Location.txt"), cp932Line(installFolder()));
+    // Every deliverable is there; the settings file comes only after the check.
+    EXPECT_EQ(sequence->logged(), QStringList{Setup::missingMessage("typhoon.ini")});
+    EXPECT_EQ(testing_support::readBytes(installed("Log.txt")), cp932Line("typhoon.iniが見つかりません"));
+    EXPECT_EQ(testing_support::readBytes(installed("typhoon.ini")),
+              testing_support::readBytes(installer() + "/typhoon.ini"));
+
+    // The script names its pictures in the install folder.
+    const QByteArray script = testing_support::readBytes(installed("Script/Sample.tsc"));
+    EXPECT_FALSE(script.contains("%ProgramFolder%"));
+    EXPECT_TRUE(script.contains(platform::codepage::toCp932(installFolder() + "\\Script\\Night.jpg").value()));
+
+    const QString key = "HKEY_LOCAL_MACHINE\\" + Setup::kUninstallKey;
+    EXPECT_EQ(platform::registry::value(key, "DisplayName").value_or(QVariant()).toString(), "Vortessa");
+    EXPECT_EQ(platform::registry::value(key, "UninstallString").value_or(QVariant()).toString(),
+              installed("setup.exe"));
+    for (const QString& progId : kProgIds) {
+        const QString library = platform::plugins::registeredLibrary(progId);
+        EXPECT_TRUE(library.startsWith(installFolder() + "/")) << progId.toStdString() << " " << library.toStdString();
+    }
+
+    EXPECT_EQ(testing_support::readBytes(root("applications/Vortessa/Vortessa.desktop")),
+              Setup::desktopEntry("Vortessa", installed("Ombrix.exe")));
+    // Nothing the web space did not have reached a folder.
+    for (const Setup::RuntimeComponent& component : Setup::runtimeComponents()) {
+        EXPECT_FALSE(QFileInfo::exists(installer() + "/" + component.target)) << component.target.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(system() + "/" + component.target)) << component.target.toStdString();
+    }
+    EXPECT_EQ(sites.requests().filter("/webspace/inst/").size(), 4);
+}
+
+TEST_F(InstallSequence, RunTimeComponentsAreFetchedOnlyWhenMissingAndOnlyWhole) {
+    QTemporaryDir www;
+    QDir().mkpath(www.path() + "/webspace/inst");
+    ASSERT_TRUE(testing_support::writeBytes(www.path() + "/webspace/inst/OMBRTJP.exe", "resource library"));
+    ASSERT_TRUE(testing_support::writeBytes(www.path() + "/webspace/inst/wmp.exe", ""));
+    ASSERT_TRUE(testing_support::writeBytes(system() + "/msdxm.ocx", "present"));
+    testing_support::SampleSitesOptions options;
+    options.wwwFolder = www.path();
+    testing_support::SampleSites sites(folder.path(), options);
+    ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
+
+    install(1);
+    EXPECT_EQ(sites.requests().filter("/webspace/inst/").size(), 3);
+    EXPECT_EQ(testing_support::readBytes(installer() + "/OMBRTJP.DLL"), "resource library");
+    EXPECT_EQ(testing_support::readBytes(system() + "/OMBRTJP.DLL"), "resource library");
+    for (const char* absent : {"wmp.ocx", "Xvoice.dll"}) {
+        EXPECT_FALSE(QFileInfo::exists(installer() + "/" + absent)) << absent;
+        EXPECT_FALSE(QFileInfo::exists(system() + "/" + absent)) << absent;
+    }
+
+    // With every component in place a second install asks for nothing.
+    for (const char* name : {"wmp.ocx", "Xvoice.dll"})
+        ASSERT_TRUE(testing_support::writeBytes(system() + "/" + name, "present"));
+    sites.clearRequests();
+    install(1);
+    EXPECT_TRUE(sites.requests().filter("/webspace/inst/").isEmpty());
+}
+
+TEST_F(InstallSequence, ProgramFilesOnlyKeepsTheSettingsFileOfAnyCaseAndASecondRunGivesTheSameLayout) {
+    QDir().mkpath(installFolder());
+    ASSERT_TRUE(testing_support::writeBytes(installed("Typhoon.ini"), "[Typhoon]\r\nNumber=7\r\n"));
+    install(0);
+    EXPECT_EQ(view.marks, (QList<int>{0, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(testing_support::readBytes(installed("Typhoon.ini")), "[Typhoon]\r\nNumber=7\r\n");
+    EXPECT_FALSE(platform::files::presentExact(installFolder(), "typhoon.ini"));
+    const QStringList first = filesUnder(installFolder());
+
+    view.marks.clear();
+    install(0);
+    EXPECT_EQ(filesUnder(installFolder()), first);
+    EXPECT_EQ(testing_support::readBytes(installed("Typhoon.ini")), "[Typhoon]\r\nNumber=7\r\n");
+}
+
+TEST_F(InstallSequence, WhatWasNotCopiedIsNeitherRegisteredNorLinkedNorRecordedAsUninstaller) {
+    for (const char* dropped : {"Presaro.dl_", "Ombrix.ex_", "setup.exe"})
+        ASSERT_TRUE(QFile::remove(installer() + "/" + dropped));
+    install(0);
+    EXPECT_FALSE(QFileInfo::exists(installed("Presaro.dll")));
+    EXPECT_TRUE(platform::plugins::registeredLibrary("Project1.Presaro").isEmpty());
+    EXPECT_FALSE(platform::plugins::registeredLibrary("Project1.Pronta").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(root("applications/Vortessa/Vortessa.desktop")));
+    EXPECT_FALSE(platform::registry::keyExists("HKEY_LOCAL_MACHINE\\" + Setup::kUninstallKey));
+    EXPECT_TRUE(view.marks.contains(7));
+}
+
+TEST_F(InstallSequence, AFailedRegistrationIsLoggedAndLeavesItsMarkHidden) {
+    ASSERT_TRUE(QFile::remove(installer() + "/Previnta.dl_"));
+    ASSERT_TRUE(testing_support::writeBytes(installer() + "/Previnta.dl_", "not a plug-in"));
+    install(0);
+    EXPECT_TRUE(sequence->registrationFailed());
+    EXPECT_FALSE(view.marks.contains(7));
+    EXPECT_TRUE(sequence->logged().contains(Setup::registrationFailedMessage("Previnta.dll")));
+    EXPECT_FALSE(platform::plugins::registeredLibrary("Project1.Presaro").isEmpty());
+}
+
+TEST_F(InstallSequence, ASettingsFileThatDiffersIsReportedBySizeThenByContent) {
+    QDir().mkpath(installFolder());
+    ASSERT_TRUE(testing_support::writeBytes(installed("typhoon.ini"), "[Typhoon]\r\nNumber=12345\r\n"));
+    install(0);
+    const QStringList logged = sequence->logged();
+    const qsizetype size = logged.indexOf(Setup::sizeMessage("typhoon.ini"));
+    ASSERT_GE(size, 0);
+    EXPECT_EQ(logged.value(size + 1), Setup::contentMessage("typhoon.ini"));
+}
+
+} // namespace
