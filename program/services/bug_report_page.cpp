@@ -29,8 +29,11 @@ using common::sites::Role;
 
 const QString kDatabaseError = QStringLiteral("エラーが発生しました、仕様を変えたかタイムアウトです");
 
-QLabel* heading(const QString& text, QWidget* parent, int left, int top) {
+QLabel* heading(const QString& text, QWidget* parent, int left, int top, bool bold = false) {
     auto* label = new QLabel(text, parent);
+    // Sized after the weight is set: a bold text is wider and would lose its last letter.
+    if (bold)
+        label->setStyleSheet(QStringLiteral("font-weight: bold;"));
     label->adjustSize();
     label->move(common::twipsToPixels(left), common::twipsToPixels(top));
     return label;
@@ -43,7 +46,7 @@ QString reportUrl(const QString& id) {
 } // namespace
 
 BugReportPage::BugReportPage(common::Inet& inet1, QWidget* parent) : EntrancePage(parent), inet1_(inet1) {
-    heading(QStringLiteral("bug Reports"), this, 360, 120)->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    heading(QStringLiteral("bug Reports"), this, 360, 120, true);
     heading(QStringLiteral("ユーザー名"), this, 360, 420);
     Text3 = new QLineEdit(QStringLiteral("名無しさん"), this);
     placeTwips(Text3, 360, 660, 2400, 315);
@@ -62,10 +65,11 @@ BugReportPage::BugReportPage(common::Inet& inet1, QWidget* parent) : EntrancePag
 
     Combo2 = new QComboBox(this);
     Combo2->setEditable(false);
-    placeTwips(Combo2, 360, 4920, 3600, 315);
+    // Narrow enough that the label beside it ends before the Q&A box.
+    placeTwips(Combo2, 360, 4920, 3000, 315);
     connect(Combo2, &QComboBox::activated, this, &BugReportPage::Combo2_Click);
     Label19 = new ActiveLabel(QStringLiteral("バグデータのロード"), this);
-    placeTwips(Label19, 4080, 4950, 1800, 270);
+    placeTwips(Label19, 3480, 4950, 1920, 270);
     connect(Label19, &ActiveLabel::clicked, this, &BugReportPage::Label19_Click);
 
     heading(QStringLiteral("Q & A 参照"), this, 5520, 420);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include "platform/testing/messagebox.h"
 #include "program/services/bug_report.h"
 #include "program/services/bug_report_page.h"
+#include "program/shell/entrance_widgets.h"
 #include "tests/support/installed.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"
@@ -198,6 +200,25 @@ TEST_F(BugReportTest, LoadsTheQandAOrFails) {
 
     setSite(u"Sites"_s, u"webspace"_s, sites->httpAddress() + u"__status/404/webspace/"_s);
     EXPECT_FALSE(page->LoadQandA());
+}
+
+// Shown as the user sees it: the bold heading and the load label keep their whole texts.
+TEST(BugReportPageLayout, HeadingAndLoadLabelAreNotCut) {
+    common::Inet inet1;
+    Ombrix::BugReportPage page(inet1);
+    page.resize(600, 400);
+    page.show();
+    QApplication::processEvents();
+
+    const QList<QLabel*> headings = page.findChildren<QLabel*>();
+    const auto heading = std::find_if(headings.begin(), headings.end(),
+                                      [](const QLabel* label) { return label->text() == u"bug Reports"_s; });
+    ASSERT_NE(heading, headings.end());
+    EXPECT_GE((*heading)->width(), (*heading)->sizeHint().width());
+
+    const QLabel* load = page.Label19;
+    EXPECT_GE(load->width(), load->sizeHint().width());
+    EXPECT_LE(load->x() + load->sizeHint().width(), page.Text7->x()) << "the Q&A box covers the label";
 }
 
 // The database's answers, each from a maker of its own.
