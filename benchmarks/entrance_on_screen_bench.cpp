@@ -19,6 +19,8 @@
 //
 // Ombrix.exe's folder is looked up beside the build's bin folder (../program-folder) unless
 // OMBRIX_PROGRAM_FOLDER names it.
+#include "bench_support.h"
+
 #include "program/shell/entrance.h"
 #include "program/shell/frmmain.h"
 #include "program/shell/launchers.h"
@@ -36,8 +38,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,51 +54,7 @@
 
 namespace {
 
-// ---- the private X server and its window manager ----
-
-class XServer {
-public:
-    XServer() {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) {
-            error_ = QStringLiteral("Xvfb is not installed");
-            return;
-        }
-        // -displayfd: the server picks a free display and names it once it accepts connections.
-        process_.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-        if (!process_.waitForStarted(10000)) {
-            error_ = QStringLiteral("Xvfb did not start");
-            return;
-        }
-        QByteArray number;
-        while (!number.contains('\n') && process_.waitForReadyRead(30000))
-            number += process_.readAllStandardOutput();
-        number = number.trimmed();
-        if (number.isEmpty())
-            error_ = QStringLiteral("Xvfb named no display");
-        else
-            display_ = QLatin1Char(':') + QString::fromLatin1(number);
-    }
-    ~XServer() { stop(process_); }
-
-    QString display() const { return display_; }
-    QString error() const { return error_; }
-
-    static void stop(QProcess& process) {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess process_;
-    QString display_;
-    QString error_;
-};
+// ---- the private X server's window manager ----
 
 // True once a window manager has announced itself on the root window (_NET_SUPPORTING_WM_CHECK).
 bool windowManagerRunning(const QString& display) {
@@ -139,7 +95,7 @@ public:
         note_ = windowManagerRunning(display) ? QStringLiteral("openbox")
                                               : QStringLiteral("openbox did not come up: windows are mapped unmanaged");
     }
-    ~WindowManager() { XServer::stop(process_); }
+    ~WindowManager() { bench::stopProcess(process_); }
     QString note() const { return note_; }
 
 private:
@@ -149,36 +105,12 @@ private:
 
 // ---- the staged program folder ----
 
-bool isElf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7f"
-                                                                        "ELF",
-                                                                        4);
-}
-
 // The built programs and libraries and the sounds the build puts beside them, and nothing a
 // staged run may have left in the build's folder (settings, lists, pictures).
 bool stageProgramFolder(const QString& built, const QString& folder) {
-    const QStringList names = QDir(built).entryList(QDir::Files);
-    if (!names.contains(QStringLiteral("Ombrix.exe")))
+    if (!QDir(built).entryList(QDir::Files).contains(QStringLiteral("Ombrix.exe")))
         return false;
-    for (const QString& name : names) {
-        const QString source = built + QLatin1Char('/') + name;
-        if (!isElf(source) && !name.endsWith(QLatin1String(".mp3")))
-            continue;
-        if (!QFile::copy(source, folder + QLatin1Char('/') + name))
-            return false;
-        QFile::setPermissions(folder + QLatin1Char('/') + name, QFile::permissions(source));
-    }
-    return true;
-}
-
-QString builtProgramFolder() {
-    const QString set = qEnvironmentVariable("OMBRIX_PROGRAM_FOLDER");
-    if (!set.isEmpty())
-        return set;
-    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    return QDir::cleanPath(QFileInfo(self).absolutePath() + QStringLiteral("/../program-folder"));
+    return bench::stageBuiltFiles(built, folder, {QStringLiteral("*.mp3")});
 }
 
 // ---- measuring ----
@@ -292,8 +224,8 @@ BENCHMARK(BareWidgetOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 } // namespace
 
 int main(int argc, char** argv) {
-    XServer server;
-    if (server.display().isEmpty()) {
+    bench::Xvfb server;
+    if (!server.isRunning()) {
         setupError = server.error();
     } else {
         qputenv("DISPLAY", server.display().toLocal8Bit());
@@ -309,8 +241,10 @@ int main(int argc, char** argv) {
     qputenv("OMBRIX_PACING", "0");
 
     QTemporaryDir folder;
-    if (setupError.isEmpty() && (!folder.isValid() || !stageProgramFolder(builtProgramFolder(), folder.path())))
-        setupError = QStringLiteral("cannot stage the program folder from ") + builtProgramFolder();
+    if (setupError.isEmpty() &&
+        (!folder.isValid() || !stageProgramFolder(bench::builtProgramFolder("OMBRIX_PROGRAM_FOLDER"), folder.path())))
+        setupError = QStringLiteral("cannot stage the program folder from ") +
+                     bench::builtProgramFolder("OMBRIX_PROGRAM_FOLDER");
     if (!setupError.isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

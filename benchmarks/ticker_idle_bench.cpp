@@ -23,13 +23,12 @@
 // OMBRIX_EXE names it; ombrix-register beside this program.
 //
 //   cmake --build build --target bench_ticker_idle_bench && build/bin/bench_ticker_idle_bench
+#include "bench_support.h"
+
 #include "common/settings.h"
-#include "common/sites.h"
 #include "platform/codepage.h"
 #include "ticker_chain.h"
 #include "ui_parts.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
@@ -41,15 +40,10 @@
 #include <QPalette>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
-#include <chrono>
-#include <fcntl.h>
 #include <optional>
-#include <poll.h>
-#include <unistd.h>
 
 namespace {
 
@@ -58,25 +52,11 @@ const QString kTyphoonNumber = QStringLiteral("18"); // the longest sample bulle
 const QString kStartText = QStringLiteral("台風を調査中・・・");
 const QString kSitesFolder = QStringLiteral(OMBRIX_SOURCE_DIR "/tests/sites");
 
-QString selfPath() {
-    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-}
-
-QString binFolder() {
-    return QFileInfo(selfPath()).absolutePath();
-}
-
 QString ombrixPath() {
     const QString set = qEnvironmentVariable("OMBRIX_EXE");
     if (!set.isEmpty())
         return set;
-    return QDir::cleanPath(binFolder() + QStringLiteral("/../program-folder/Ombrix.exe"));
-}
-
-int measuredSeconds() {
-    bool ok = false;
-    const int set = qEnvironmentVariableIntValue("OMBRIX_BENCH_SECONDS", &ok);
-    return ok && set > 0 ? set : 30;
+    return QDir::cleanPath(bench::binFolder() + QStringLiteral("/../program-folder/Ombrix.exe"));
 }
 
 // ---- The bare label ----
@@ -118,149 +98,6 @@ QString fetchedLine() {
                                        BBS::TickerList::T5);
 }
 
-// ---- Processes ----
-
-// User + system time of a running process, all its threads, in seconds.
-std::optional<double> cpuSeconds(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray line = stat.readAll();
-    // The command name may hold spaces and parentheses; the fields follow its last ')'.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
-    if (fields.size() < 13)
-        return std::nullopt;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-void stopProcess(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
-// An X server of its own on a display number it picks itself (-displayfd), stopped on destruction.
-class Xvfb {
-public:
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        process_.setStandardOutputFile(QProcess::nullDevice());
-        process_.setStandardErrorFile(QProcess::nullDevice());
-        // The write end is inherited by the server alone: it is closed here as soon as it started.
-        process_.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        const bool started = process_.waitForStarted(5000);
-        close(fds[1]);
-        if (started) {
-            pollfd wait{fds[0], POLLIN, 0};
-            QByteArray number;
-            char c = 0;
-            while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-                number += c;
-            if (!number.isEmpty())
-                display_ = QStringLiteral(":") + QString::fromLatin1(number);
-        }
-        close(fds[0]);
-    }
-    ~Xvfb() { stopProcess(process_); }
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
-
-    bool isRunning() const { return !display_.isEmpty(); }
-    QString display() const { return display_; }
-    qint64 pid() const { return process_.processId(); }
-
-private:
-    QProcess process_;
-    QString display_;
-};
-
-// The sample sites' HTTP server (tests/sites/server.py) on a free loopback port.
-class SampleSite {
-public:
-    SampleSite(const QString& workFolder, const QString& root) : log_(workFolder + QStringLiteral("/http.log")) {
-        const QString sites = kSitesFolder;
-        const QString portFile = workFolder + QStringLiteral("/http.port");
-        process_.setStandardOutputFile(QProcess::nullDevice());
-        process_.setStandardErrorFile(QProcess::nullDevice());
-        process_.start(QStringLiteral("/usr/bin/python3"),
-                       {sites + QStringLiteral("/server.py"), QStringLiteral("--root"), root, QStringLiteral("--port"),
-                        QStringLiteral("0"), QStringLiteral("--port-file"), portFile, QStringLiteral("--log"), log_,
-                        QStringLiteral("--exit-with-parent")});
-        if (!process_.waitForStarted(5000))
-            return;
-        for (int waited = 0; waited < 10000 && port_ == 0; waited += 50) {
-            QFile file(portFile);
-            if (file.open(QIODevice::ReadOnly))
-                port_ = file.readAll().trimmed().toInt();
-            // Doubles as the pause between looks, and ends early when the server gives up.
-            if (port_ == 0 && process_.waitForFinished(50))
-                return;
-        }
-    }
-    ~SampleSite() { stopProcess(process_); }
-    SampleSite(const SampleSite&) = delete;
-    SampleSite& operator=(const SampleSite&) = delete;
-
-    int port() const { return port_; }
-    bool served(const QString& path) const {
-        QFile file(log_);
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains(("GET " + path + " 200").toUtf8());
-    }
-
-private:
-    QProcess process_;
-    QString log_;
-    int port_ = 0;
-};
-
-QProcessEnvironment displayEnvironment(const Xvfb& x) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x.display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    return env;
-}
-
-struct Idle {
-    double seconds = 0;
-    double cpuPercent = 0;
-    double xserverPercent = 0;
-};
-
-// Waits `settleMs`, then reads the CPU time of the program and of its X server over the
-// measured window. Nothing when the program ended before the window closed.
-std::optional<Idle> measureIdle(QProcess& program, const Xvfb& x, int settleMs) {
-    if (program.waitForFinished(settleMs))
-        return std::nullopt;
-    const auto programBefore = cpuSeconds(program.processId());
-    const auto xBefore = cpuSeconds(x.pid());
-    const auto begin = std::chrono::steady_clock::now();
-    QThread::sleep(measuredSeconds());
-    const auto programAfter = cpuSeconds(program.processId());
-    const auto xAfter = cpuSeconds(x.pid());
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (!programBefore || !programAfter || !xBefore || !xAfter || program.waitForFinished(0))
-        return std::nullopt;
-    return Idle{wall, 100.0 * (*programAfter - *programBefore) / wall, 100.0 * (*xAfter - *xBefore) / wall};
-}
-
-void report(benchmark::State& state, const Idle& idle) {
-    state.SetIterationTime(idle.seconds);
-    state.counters["cpu_pct"] = idle.cpuPercent;
-    state.counters["xvfb_cpu_pct"] = idle.xserverPercent;
-}
-
 // ---- Ombrix in a staged program folder ----
 
 bool copyTree(const QString& from, const QString& to) {
@@ -275,28 +112,12 @@ bool copyTree(const QString& from, const QString& to) {
     return true;
 }
 
-bool isElf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7f"
-                                                                        "ELF",
-                                                                        4);
-}
-
 // A program folder of the built programs and libraries and the sounds the build puts beside
 // them, and nothing else: no settings, lists or pictures that a staged run left in the build's
 // folder.
 bool stageProgramFolder(const QString& built, const QString& folder) {
-    if (!QDir().mkpath(folder))
+    if (!bench::stageBuiltFiles(built, folder))
         return false;
-    const QStringList programs = QDir(built).entryList(QDir::Files);
-    for (const QString& name : programs) {
-        const QString source = built + QLatin1Char('/') + name;
-        if (!isElf(source))
-            continue;
-        if (!QFile::copy(source, folder + QLatin1Char('/') + name))
-            return false;
-        QFile::setPermissions(folder + QLatin1Char('/') + name, QFile::permissions(source));
-    }
     const QString sounds = QStringLiteral(OMBRIX_SOURCE_DIR "/assets/sounds");
     for (const QString& name : QDir(sounds).entryList({QStringLiteral("*.mp3")}, QDir::Files))
         if (!QFile::copy(sounds + QLatin1Char('/') + name, folder + QLatin1Char('/') + name))
@@ -324,7 +145,7 @@ bool stageSite(const QString& root, qint64 pageBytes) {
 
 void runOmbrix(benchmark::State& state, bool showBoard, qint64 pageBytes = 0) {
     const QString ombrix = ombrixPath();
-    const QString registerTool = binFolder() + QStringLiteral("/ombrix-register");
+    const QString registerTool = bench::binFolder() + QStringLiteral("/ombrix-register");
     if (!QFileInfo(ombrix).isExecutable() || !QFileInfo(registerTool).isExecutable()) {
         state.SkipWithError("Ombrix.exe or ombrix-register not built");
         return;
@@ -341,28 +162,22 @@ void runOmbrix(benchmark::State& state, bool showBoard, qint64 pageBytes = 0) {
             state.SkipWithError("cannot stage the sample site");
             return;
         }
-        SampleSite site(work.path(), siteRoot);
+        bench::SampleSite site(work.path(), kSitesFolder, siteRoot);
         if (site.port() == 0) {
             state.SkipWithError("the sample site did not start");
             return;
         }
-        using common::sites::Role;
-        const QString sitesIni = folder + QStringLiteral("/Sites.ini");
-        const QString siteBase = QStringLiteral("http://127.0.0.1:%1/").arg(site.port());
-        for (int r = int(Role::TyphoonInfo); r <= int(Role::MakerWebSpace); ++r)
-            if (Role(r) != Role::MakerFtp)
-                WriteIniString(QStringLiteral("Sites"), common::sites::roleName(Role(r)),
-                               siteBase + common::sites::roleName(Role(r)) + QLatin1Char('/'), sitesIni);
+        bench::pointSitesAt(folder + QStringLiteral("/Sites.ini"), site.port());
         const QString typhoonIni = folder + QStringLiteral("/Typhoon.ini");
         WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QLatin1String(showBoard ? "1" : "0"), typhoonIni);
         WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), kTyphoonNumber, typhoonIni);
 
-        Xvfb x;
+        bench::Xvfb x;
         if (!x.isRunning()) {
             state.SkipWithError("Xvfb did not start");
             return;
         }
-        QProcessEnvironment env = displayEnvironment(x);
+        QProcessEnvironment env = bench::displayEnvironment(x);
         env.insert(QStringLiteral("OMBRIX_PROGRAM_FOLDER"), folder);
         env.insert(QStringLiteral("OMBRIX_REGISTRY"), work.filePath(QStringLiteral("registry.json")));
         env.insert(QStringLiteral("OMBRIX_DRIVE_C"), work.filePath(QStringLiteral("drive_c")));
@@ -389,8 +204,8 @@ void runOmbrix(benchmark::State& state, bool showBoard, qint64 pageBytes = 0) {
             return;
         }
         // The splash, the greeting and the board's first fetch (5 s after it opens) are over by then.
-        const std::optional<Idle> idle = measureIdle(program, x, 10000);
-        stopProcess(program);
+        const std::optional<bench::Idle> idle = bench::measureIdle(program, x, 10000);
+        bench::stopProcess(program);
         if (!idle) {
             state.SkipWithError("Ombrix.exe ended before the measurement did");
             return;
@@ -402,7 +217,7 @@ void runOmbrix(benchmark::State& state, bool showBoard, qint64 pageBytes = 0) {
             state.SkipWithError(showBoard ? "the board never opened" : "the board opened unasked");
             return;
         }
-        report(state, *idle);
+        bench::report(state, *idle);
         if (showBoard)
             state.counters["fetched"] =
                 site.served(QStringLiteral("/typhoon/typ/typ_") + kTyphoonNumber + QStringLiteral(".htm")) ? 1 : 0;
@@ -426,30 +241,7 @@ void runBareLabelProgram(benchmark::State& state, const QString& text) {
         state.SkipWithError("no text for the label");
         return;
     }
-    for (auto _ : state) {
-        Xvfb x;
-        if (!x.isRunning()) {
-            state.SkipWithError("Xvfb did not start");
-            return;
-        }
-        QProcess program;
-        program.setProcessEnvironment(displayEnvironment(x));
-        program.setStandardOutputFile(QProcess::nullDevice());
-        program.setStandardErrorFile(QProcess::nullDevice());
-        program.start(selfPath(), {QString::fromLatin1(kBareLabelFlag), text});
-        if (!program.waitForStarted(10000)) {
-            state.SkipWithError("the bare label program did not start");
-            return;
-        }
-        const std::optional<Idle> idle = measureIdle(program, x, 3000);
-        stopProcess(program);
-        if (!idle) {
-            state.SkipWithError("the bare label program ended before the measurement did");
-            return;
-        }
-        report(state, *idle);
-    }
-    state.counters["chars"] = double(text.size());
+    bench::runBareLabelProgram(state, {QString::fromLatin1(kBareLabelFlag), text}, text);
 }
 
 void BareQLabel_StartText(benchmark::State& state) {

@@ -1,7 +1,7 @@
 // Draws the sample pictures of the live windows that the sample sites serve: three radar
 // pictures and four camera pictures, each in a colour of its own so a test can tell them apart.
-#include <QDir>
-#include <QFileInfo>
+#include "sample_writers.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     for (const Sample& sample : kSamples) {
         const QString path = out + QLatin1Char('/') + QString::fromLatin1(sample.path);
-        QDir().mkpath(QFileInfo(path).path());
-        if (!draw(sample).save(path, "JPEG", 90)) {
+        if (!samples::writeJpeg(path, draw(sample), 90)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -4,8 +4,8 @@
 //
 //   make_wallpaper_samples <tests/sites/www folder>
 
-#include <QDir>
-#include <QFile>
+#include "sample_writers.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -58,81 +58,6 @@ QImage courseMap(QSize size, int number) {
     return image;
 }
 
-// GIF with a 216-colour palette; LZW codes stay 9 bits wide (a clear code every 254 pixels), so
-// the encoder needs no table.
-QByteArray gif(const QImage& picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    QByteArray out("GIF89a");
-    auto word = [&out](int v) {
-        out.append(char(v & 0xff));
-        out.append(char((v >> 8) & 0xff));
-    };
-    word(image.width());
-    word(image.height());
-    out.append(char(0xf7)); // global table of 256 entries
-    out.append(char(0));
-    out.append(char(0));
-    for (int i = 0; i < 256; ++i) {
-        const int c = i < 216 ? i : 0;
-        out.append(char(c / 36 * 51));
-        out.append(char(c / 6 % 6 * 51));
-        out.append(char(c % 6 * 51));
-    }
-    out.append(',');
-    word(0);
-    word(0);
-    word(image.width());
-    word(image.height());
-    out.append(char(0));
-    out.append(char(8)); // minimum code size
-    QByteArray data;
-    quint32 bits = 0;
-    int count = 0;
-    auto code = [&](int c) {
-        bits |= quint32(c) << count;
-        count += 9;
-        while (count >= 8) {
-            data.append(char(bits & 0xff));
-            bits >>= 8;
-            count -= 8;
-        }
-    };
-    int run = 0;
-    code(256);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            if (run == 254) {
-                code(256);
-                run = 0;
-            }
-            const QRgb rgb = image.pixel(x, y);
-            code((qRed(rgb) + 25) / 51 * 36 + (qGreen(rgb) + 25) / 51 * 6 + (qBlue(rgb) + 25) / 51);
-            ++run;
-        }
-    code(257);
-    if (count > 0)
-        data.append(char(bits & 0xff));
-    for (int i = 0; i < data.size(); i += 255) {
-        const QByteArray block = data.mid(i, 255);
-        out.append(char(block.size()));
-        out.append(block);
-    }
-    out.append(char(0));
-    out.append(';');
-    return out;
-}
-
-bool write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-bool jpeg(const QString& path, const QImage& image) {
-    QDir().mkpath(QFileInfo(path).path());
-    return image.save(path, "JPEG", 80);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -142,11 +67,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString www = QString::fromLocal8Bit(argv[1]);
-    bool ok = jpeg(www + "/weatherimage/cww/image/gms/gmsA.jpg", clouds(QSize(160, 120), 1));
-    ok = jpeg(www + "/university/SE/00Latest.jpg", clouds(QSize(200, 150), 2)) && ok;
+    bool ok = samples::writeJpeg(www + "/weatherimage/cww/image/gms/gmsA.jpg", clouds(QSize(160, 120), 1), 80);
+    ok = samples::writeJpeg(www + "/university/SE/00Latest.jpg", clouds(QSize(200, 150), 2), 80) && ok;
     for (int number : {9, 12, 17}) // typ_0.gif comes from the weather samples
-        ok = write(www + QStringLiteral("/typhoon/typ/typ_%1.gif").arg(number),
-                   gif(courseMap(QSize(120, 90), number))) &&
+        ok = samples::writeFile(www + QStringLiteral("/typhoon/typ/typ_%1.gif").arg(number),
+                                samples::gif(courseMap(QSize(120, 90), number), 254)) &&
              ok;
     return ok ? 0 : 1;
 }

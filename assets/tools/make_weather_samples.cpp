@@ -1,9 +1,7 @@
 // Draws the sample weather pictures that the sample sites serve: one small picture per address,
-// each with its own colours and caption so that no two are alike. JPEG through Qt's writer; GIF
-// through the small encoder below (Qt reads GIF but does not write it).
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+// each with its own colours and caption so that no two are alike.
+#include "sample_writers.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -18,75 +16,6 @@ struct Sample {
     QRgb sky;
     QRgb cloud;
 };
-
-// A 6 x 6 x 6 colour cube, enough for sample charts.
-int cubeIndex(QRgb c) {
-    auto level = [](int v) { return (v * 5 + 127) / 255; };
-    return level(qRed(c)) * 36 + level(qGreen(c)) * 6 + level(qBlue(c));
-}
-
-QByteArray gif(const QImage& source) {
-    const QImage image = source.convertToFormat(QImage::Format_RGB32);
-    const int w = image.width(), h = image.height();
-    QByteArray out("GIF89a");
-    auto u16 = [&out](int v) {
-        out.append(char(v & 0xff));
-        out.append(char((v >> 8) & 0xff));
-    };
-    u16(w);
-    u16(h);
-    out.append(char(0xF7)); // global table of 256 entries
-    out.append(char(0));
-    out.append(char(0));
-    for (int i = 0; i < 256; ++i) {
-        const int r = i < 216 ? (i / 36) * 51 : 0, g = i < 216 ? (i / 6 % 6) * 51 : 0, b = i < 216 ? (i % 6) * 51 : 0;
-        out.append(char(r));
-        out.append(char(g));
-        out.append(char(b));
-    }
-    out.append(',');
-    u16(0);
-    u16(0);
-    u16(w);
-    u16(h);
-    out.append(char(0));
-    out.append(char(8)); // minimum code size
-    // Nine-bit codes only: a clear code before the table could grow to ten bits.
-    QByteArray data;
-    quint32 bits = 0;
-    int count = 0;
-    auto put = [&](int code) {
-        bits |= quint32(code) << count;
-        count += 9;
-        while (count >= 8) {
-            data.append(char(bits & 0xff));
-            bits >>= 8;
-            count -= 8;
-        }
-    };
-    int run = 0;
-    put(256);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (run == 250) {
-                put(256);
-                run = 0;
-            }
-            put(cubeIndex(image.pixel(x, y)));
-            ++run;
-        }
-    put(257);
-    if (count > 0)
-        data.append(char(bits & 0xff));
-    for (int i = 0; i < data.size(); i += 255) {
-        const QByteArray block = data.mid(i, 255);
-        out.append(char(block.size()));
-        out.append(block);
-    }
-    out.append(char(0));
-    out.append(';');
-    return out;
-}
 
 QImage draw(const Sample& s, int index) {
     QImage image(160, 120, QImage::Format_RGB32);
@@ -134,15 +63,9 @@ int main(int argc, char** argv) {
     int index = 0;
     for (const Sample& s : samples) {
         const QString path = www.filePath(QString::fromUtf8(s.path));
-        QDir().mkpath(QFileInfo(path).path());
         const QImage image = draw(s, index++);
-        bool ok = false;
-        if (path.endsWith(QLatin1String(".jpg"))) {
-            ok = image.save(path, "JPG", 85);
-        } else {
-            QFile file(path);
-            ok = file.open(QIODevice::WriteOnly) && file.write(gif(image)) > 0;
-        }
+        const bool ok = path.endsWith(QLatin1String(".jpg")) ? samples::writeJpeg(path, image, 85)
+                                                             : samples::writeFile(path, samples::gif(image, 250));
         if (!ok) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;

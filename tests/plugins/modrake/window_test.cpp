@@ -16,6 +16,7 @@
 #include "platform/testing/messagebox.h"
 #include "plugins/eastasia_map/eastasia_map.h"
 #include "plugins/eastasia_map/map_picture.h"
+#include "tests/plugins/map_window_fixture.h"
 #include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 
@@ -27,25 +28,8 @@ QPoint pixelAt(double xTwips, double yTwips) {
     return {common::twipsToPixels(float(xTwips)), common::twipsToPixels(float(yTwips))};
 }
 
-class ModrakeWindow : public ::testing::Test {
+class ModrakeWindow : public MapWindowTest<Modrake::Form1> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        window = Modrake::Form1::load();
-        window->show();
-        map = eastasia::mapImage().convertToFormat(QImage::Format_RGB32);
-    }
-    void TearDown() override {
-        if (Modrake::Form1* w = Modrake::Form1::loaded())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    void click(const char* name) {
-        auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
-        ASSERT_TRUE(label) << name;
-        QTest::mouseClick(label, Qt::LeftButton);
-    }
     // Opens a model file holding these bytes and draws it.
     void openAndDraw(const QByteArray& bytes) {
         const QString file = folder.file(u"\\model.txt"_s);
@@ -54,14 +38,6 @@ protected:
         click("Label21");
         click("Label15");
     }
-    QStringList entries() const {
-        auto* list = window->findChild<QListWidget*>(u"List1"_s);
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
-    }
-    QImage picture() const { return window->findChild<eastasia::MapPicture*>(u"Picture1"_s)->image(); }
     // Pixels that differ from the bare map.
     QList<QPoint> drawnPixels() const {
         const QImage now = picture();
@@ -74,12 +50,6 @@ protected:
     }
     bool drawnIn(const QRect& box) const { return picture().copy(box) != map.copy(box); }
     bool drawnAt(double xTwips, double yTwips) const { return drawnIn(QRect(pixelAt(xTwips, yTwips), QSize(60, 14))); }
-
-    testing_support::TempProgramFolder folder;
-    testing_support::Installed<platform::RecordingMessageBox> messages;
-    testing_support::Installed<platform::ScriptedFileDialog> dialogs;
-    Modrake::Form1* window = nullptr;
-    QImage map;
 };
 
 TEST_F(ModrakeWindow, OneLineIsOneRedDotAndOneListEntry) {

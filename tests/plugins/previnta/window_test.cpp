@@ -17,6 +17,7 @@
 #include "platform/testing/filedialog.h"
 #include "platform/testing/messagebox.h"
 #include "previnta_window.h"
+#include "tests/plugins/map_window_fixture.h"
 #include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 
@@ -34,37 +35,12 @@ QPoint pixelAt(int xTwips, int yTwips) {
     return {common::twipsToPixels(xTwips), common::twipsToPixels(yTwips)};
 }
 
-class PrevintaWindow : public ::testing::Test {
+class PrevintaWindow : public MapWindowTest<Previnta::Previnta> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        window = Previnta::Previnta::load();
-        window->show();
-        map = eastasia::mapImage().convertToFormat(QImage::Format_RGB32);
-    }
-    void TearDown() override {
-        if (Previnta::Previnta* w = Previnta::Previnta::loaded())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    void click(const char* name) {
-        auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
-        ASSERT_TRUE(label) << name;
-        QTest::mouseClick(label, Qt::LeftButton);
-    }
-    QListWidget* list() const { return window->findChild<QListWidget*>(u"List1"_s); }
-    QStringList entries() const {
-        QStringList texts;
-        for (int i = 0; i < list()->count(); ++i)
-            texts << list()->item(i)->text();
-        return texts;
-    }
     void setEntries(const QStringList& lines) {
         list()->clear();
         list()->addItems(lines);
     }
-    QImage picture() const { return window->findChild<eastasia::MapPicture*>(u"Picture1"_s)->image(); }
     QColor pixel(int xTwips, int yTwips) const { return picture().pixelColor(pixelAt(xTwips, yTwips)); }
     // Whether anything was drawn in the 60 x 14 pixels whose top left corner is at the point.
     bool drawnAt(int xTwips, int yTwips) const {
@@ -77,12 +53,6 @@ protected:
             texts << m.text;
         return texts;
     }
-
-    testing_support::TempProgramFolder folder;
-    testing_support::Installed<platform::RecordingMessageBox> messages;
-    testing_support::Installed<platform::ScriptedFileDialog> dialogs;
-    Previnta::Previnta* window = nullptr;
-    QImage map;
 };
 
 TEST_F(PrevintaWindow, DefaultEntryDrawsItsDotAndRangeCircleAndEraseKeepsTheList) {

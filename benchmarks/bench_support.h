@@ -1,0 +1,94 @@
+// What the benchmarks that run whole programs on a private X server share: the server, the
+// sample site, a program folder staged from the built deliverables, and CPU readings from /proc.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace bench {
+
+// This program's own path, as a benchmark re-runs itself in another mode.
+QString selfPath();
+// The folder this program is in: the build's bin folder.
+QString binFolder();
+// The build's program folder (../program-folder beside the bin folder) unless the environment
+// variable `overrideVariable` names another.
+QString builtProgramFolder(const char* overrideVariable);
+// The measured window: 30 s, or OMBRIX_BENCH_SECONDS.
+int measuredSeconds();
+
+// User + system time of a running process, all its threads, in seconds.
+std::optional<double> cpuSeconds(qint64 pid);
+void stopProcess(QProcess& process);
+
+// An X server of its own on a display number it picks itself (-displayfd), stopped on destruction.
+class Xvfb {
+public:
+    Xvfb();
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    bool isRunning() const { return !display_.isEmpty(); }
+    QString display() const { return display_; }
+    // Why there is no display, when there is none.
+    QString error() const { return error_; }
+    qint64 pid() const { return process_.processId(); }
+
+private:
+    QProcess process_;
+    QString display_;
+    QString error_;
+};
+
+// The environment of a program on `x`'s display alone.
+QProcessEnvironment displayEnvironment(const Xvfb& x);
+
+// The sample sites' HTTP server (`sitesFolder`/server.py) serving `root` on a free loopback port.
+class SampleSite {
+public:
+    SampleSite(const QString& workFolder, const QString& sitesFolder, const QString& root);
+    ~SampleSite();
+    SampleSite(const SampleSite&) = delete;
+    SampleSite& operator=(const SampleSite&) = delete;
+
+    int port() const { return port_; }
+    bool served(const QString& path) const;
+
+private:
+    QProcess process_;
+    QString log_;
+    int port_ = 0;
+};
+
+// Points every site role of `sitesIni` but the maker's FTP at the sample site on `port`.
+void pointSitesAt(const QString& sitesIni, int port);
+
+struct Idle {
+    double seconds = 0;
+    double cpuPercent = 0;
+    double xserverPercent = 0;
+};
+
+// Waits `settleMs`, then reads the CPU time of the program and of its X server over the
+// measured window. Nothing when the program ended before the window closed.
+std::optional<Idle> measureIdle(QProcess& program, const Xvfb& x, int settleMs);
+void report(benchmark::State& state, const Idle& idle);
+
+// Each iteration runs this program with `arguments` on an X server of its own and reports its
+// idle CPU after 3 s of settling; `text` is the label's, counted as chars.
+void runBareLabelProgram(benchmark::State& state, const QStringList& arguments, const QString& text);
+
+bool isElf(const QString& path);
+
+// Copies the built programs and libraries of `built` into `folder`, and the files matching
+// `alsoNames`, and nothing else: no settings, lists or pictures a staged run left behind.
+bool stageBuiltFiles(const QString& built, const QString& folder, const QStringList& alsoNames = {});
+
+} // namespace bench
