@@ -65,4 +65,14 @@ private:
     QPointer<Window> window_;
 };
 
+// The create function of a window that goes when it is closed, so that the next reference
+// loads a fresh one.
+template <class Window> std::function<Window*()> deletedOnClose() {
+    return [] {
+        auto* window = new Window;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    };
+}
+
 } // namespace common

@@ -12,13 +12,8 @@ namespace BBS {
 namespace {
 
 template <typename Window> common::LoadOnce<Window>& once() {
-    static common::LoadOnce<Window> window(
-        [] {
-            auto* window = new Window;
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            return window;
-        },
-        [](Window& window) { window.Form_Load(); });
+    static common::LoadOnce<Window> window(common::deletedOnClose<Window>(),
+                                           [](Window& window) { window.Form_Load(); });
     return window;
 }
 

@@ -16,13 +16,7 @@ namespace Glimora {
 namespace {
 
 common::LoadOnce<LED>& ledWindow() {
-    static common::LoadOnce<LED> once(
-        [] {
-            auto* window = new LED;
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            return window;
-        },
-        [](LED& window) { window.Form_Load(); });
+    static common::LoadOnce<LED> once(common::deletedOnClose<LED>(), [](LED& window) { window.Form_Load(); });
     return once;
 }
 

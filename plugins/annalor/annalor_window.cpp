@@ -20,11 +20,7 @@ namespace Annalor {
 namespace {
 
 common::LoadOnce<Annalor>& annalorWindow() {
-    static common::LoadOnce<Annalor> once([] {
-        auto* window = new Annalor;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
+    static common::LoadOnce<Annalor> once(common::deletedOnClose<Annalor>());
     return once;
 }
 

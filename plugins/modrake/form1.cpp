@@ -17,11 +17,7 @@ namespace {
 
 // "閉じる" deletes the window, so the next reference loads a fresh one.
 common::LoadOnce<Form1>& modrakeWindow() {
-    static common::LoadOnce<Form1> once([] {
-        auto* window = new Form1;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
+    static common::LoadOnce<Form1> once(common::deletedOnClose<Form1>());
     return once;
 }
 

@@ -21,13 +21,7 @@ namespace {
 
 // "閉じる" deletes the window, so the next reference loads a fresh one.
 common::LoadOnce<Ombrix>& presaroWindow() {
-    static common::LoadOnce<Ombrix> once(
-        [] {
-            auto* window = new Ombrix;
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            return window;
-        },
-        [](Ombrix& window) { window.Form_Load(); });
+    static common::LoadOnce<Ombrix> once(common::deletedOnClose<Ombrix>(), [](Ombrix& window) { window.Form_Load(); });
     return once;
 }
 

@@ -20,13 +20,8 @@ namespace {
 
 // "閉じる" deletes the window, so the next reference loads a fresh one.
 common::LoadOnce<Previnta>& previntaWindow() {
-    static common::LoadOnce<Previnta> once(
-        [] {
-            auto* window = new Previnta;
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            return window;
-        },
-        [](Previnta& window) { window.Form_Load(); });
+    static common::LoadOnce<Previnta> once(common::deletedOnClose<Previnta>(),
+                                           [](Previnta& window) { window.Form_Load(); });
     return once;
 }
 

@@ -16,11 +16,7 @@ namespace stream {
 namespace {
 
 common::LoadOnce<stream>& streamWindow() {
-    static common::LoadOnce<stream> once([] {
-        auto* window = new stream;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
+    static common::LoadOnce<stream> once(common::deletedOnClose<stream>());
     return once;
 }
 

@@ -21,13 +21,7 @@ namespace {
 using common::placeTwips;
 
 common::LoadOnce<LiveC>& loader() {
-    static common::LoadOnce<LiveC> once(
-        [] {
-            auto* window = new LiveC;
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            return window;
-        },
-        [](LiveC& window) { window.Form_Load(); });
+    static common::LoadOnce<LiveC> once(common::deletedOnClose<LiveC>(), [](LiveC& window) { window.Form_Load(); });
     return once;
 }
 

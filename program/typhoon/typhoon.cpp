@@ -25,11 +25,7 @@ namespace {
 using common::twipsToPixels;
 
 common::LoadOnce<Typhoon>& typhoonWindow() {
-    static common::LoadOnce<Typhoon> once([] {
-        auto* typhoon = new Typhoon;
-        typhoon->setAttribute(Qt::WA_DeleteOnClose);
-        return typhoon;
-    });
+    static common::LoadOnce<Typhoon> once(common::deletedOnClose<Typhoon>());
     return once;
 }
 
