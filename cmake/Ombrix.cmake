@@ -1,4 +1,13 @@
 # Helpers shared by every deliverable and test folder.
+include(GenerateExportHeader)
+
+# ombrix_hidden_by_default(<target>)
+# A shared library or module exports only what its headers mark (the GenerateExportHeader macro
+# or Q_DECL_EXPORT): fewer dynamic symbols, fewer relocations and look-ups when it loads.
+function(ombrix_hidden_by_default target)
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+                                             VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
 
 # ombrix_version_record(<target> VERSION a.b.c.d COMMENTS "text")
 # Embeds the version record that the version page and Setup read from the file itself.

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/common_export.h"
 // A label that acts as a button or menu entry, as the original's lightweight label and image
 // controls did: it shows plain text and reports presses, clicks, double clicks and the mouse
 // moving over it. A click is a left press and release over the same label.
@@ -9,7 +11,7 @@ class QMouseEvent;
 
 namespace common {
 
-class ClickLabel : public QLabel {
+class OMBRIX_COMMON_EXPORT ClickLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ClickLabel(const QString& text = QString(), QWidget* parent = nullptr);

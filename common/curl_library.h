@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/common_export.h"
 // libcurl, loaded on the first transfer rather than at start: the tray needs none of it, and it
 // brings its TLS, Kerberos and LDAP stack along. Only types and constants come from its header;
 // every call goes through this table.
@@ -33,11 +35,11 @@ struct CurlLibrary {
 
 // Loads `soname` and resolves every entry of the table; nullptr when the library or any entry
 // is missing. The library stays loaded.
-std::unique_ptr<CurlLibrary> loadCurlLibrary(const char* soname);
+OMBRIX_COMMON_EXPORT std::unique_ptr<CurlLibrary> loadCurlLibrary(const char* soname);
 
 // The system's libcurl, loaded and initialised once, on the first call; nullptr when it cannot
 // be loaded (every transfer then fails with kCurlMissing).
-const CurlLibrary* curlLibrary();
+OMBRIX_COMMON_EXPORT const CurlLibrary* curlLibrary();
 
 inline constexpr char kCurlMissing[] = "transfer library libcurl.so.4 cannot be loaded";
 

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/common_export.h"
 // A one-line label for tickers and news lines.
 
 #include "common/click_label.h"
@@ -13,7 +15,7 @@ namespace common {
 // The click label, drawing its one-line text in parts so that a megabyte ticker line paints as
 // fast as a short one (a CR drawn as a blank, as drawText does), and raised to a designed
 // baseline.
-class LineLabel : public ClickLabel {
+class OMBRIX_COMMON_EXPORT LineLabel : public ClickLabel {
     Q_OBJECT
 public:
     explicit LineLabel(QWidget* parent = nullptr, const QString& text = QString());

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/common_export.h"
 // Replacement chains: ordered literal replace-all steps kept as data. Each step replaces
 // every occurrence, case-sensitive, left to right, without rescanning inserted text.
 //
@@ -23,9 +25,9 @@ struct ChainStep {
     const char16_t* to;
 };
 
-QString applyChain(QString text, std::span<const ChainStep> chain, const QString& n = QString());
+OMBRIX_COMMON_EXPORT QString applyChain(QString text, std::span<const ChainStep> chain, const QString& n = QString());
 
 // One step with "{n}" filled in, as the chain runs it.
-QString chainText(const char16_t* text, const QString& n);
+OMBRIX_COMMON_EXPORT QString chainText(const char16_t* text, const QString& n);
 
 } // namespace common

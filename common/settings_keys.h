@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/common_export.h"
 // Every settings key the suite reads or writes, named once: its file, section, key, the buffer
 // its readers use and how its flag readers read it. Callers name a key from here and go through
 // settings::read / isOn / number / write, so a misspelt key cannot read "" in silence.
@@ -72,24 +74,24 @@ inline constexpr Key BBSBG{IniFile::Theme, "Design", "BBSBG"};
 } // namespace keys
 
 // The file a key lives in; "" for a theme key (its caller names the file).
-QString fileOf(const Key& key);
+OMBRIX_COMMON_EXPORT QString fileOf(const Key& key);
 
 // The stored value, read with the key's buffer (or `size` when given); "" when missing.
-QString read(const Key& key, int size = 0);
+OMBRIX_COMMON_EXPORT QString read(const Key& key, int size = 0);
 // A theme key, or any key of a file the caller names.
-QString read(const Key& key, const QString& file, int size = 0);
+OMBRIX_COMMON_EXPORT QString read(const Key& key, const QString& file, int size = 0);
 
 // The flag is on by the key's rule (or `rule` when given). A key of rule Text reads as
 // exactly "1".
-bool isOn(const Key& key, Rule rule = Rule::Text);
-bool isOn(const QString& value, Rule rule);
+OMBRIX_COMMON_EXPORT bool isOn(const Key& key, Rule rule = Rule::Text);
+OMBRIX_COMMON_EXPORT bool isOn(const QString& value, Rule rule);
 
 // The value as a number, by the one number rule (asNumber).
-long long number(const Key& key);
+OMBRIX_COMMON_EXPORT long long number(const Key& key);
 
 // True when stored; false when refused (a value with CR or LF, text CP932 cannot hold, a
 // folder that cannot be written).
-bool write(const Key& key, const QString& value);
-bool write(const Key& key, const QString& file, const QString& value);
+OMBRIX_COMMON_EXPORT bool write(const Key& key, const QString& value);
+OMBRIX_COMMON_EXPORT bool write(const Key& key, const QString& file, const QString& value);
 
 } // namespace settings

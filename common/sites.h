@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/common_export.h"
 // The outside sites and the maker's server, one table from role to base address. The
 // defaults point at the bundled sample sites on loopback; an optional Sites.ini in the
 // program folder (section [Sites], key = role name) replaces any of them. Every address of
@@ -29,32 +31,32 @@ enum class Role {
 };
 
 // The key of the role in Sites.ini, e.g. "typhoon".
-QString roleName(Role role);
+OMBRIX_COMMON_EXPORT QString roleName(Role role);
 
 // Base address ending in '/'.
-QString base(Role role);
+OMBRIX_COMMON_EXPORT QString base(Role role);
 
 // base(role) + path, where path is relative ("list.html", "typhoon/16.html").
-QString url(Role role, const QString& path);
+OMBRIX_COMMON_EXPORT QString url(Role role, const QString& path);
 
 // The FTP account of the maker's FTP host: Sites.ini [FTP] User and Password, whose
 // defaults are the maker's documented account. Never put into an address or a message.
-QString ftpUser();
-QString ftpPassword();
+OMBRIX_COMMON_EXPORT QString ftpUser();
+OMBRIX_COMMON_EXPORT QString ftpPassword();
 
 // The key that update packages are signed with: Sites.ini [Update] PublicKey (hex), "" when
 // not set (the updater then uses its own).
-QString updatePublicKey();
+OMBRIX_COMMON_EXPORT QString updatePublicKey();
 
 // A typhoon number is ASCII digits only; no other text becomes part of an address or a path.
-bool isTyphoonNumber(const QString& n);
+OMBRIX_COMMON_EXPORT bool isTyphoonNumber(const QString& n);
 // "typ/typ_<n>.htm" on the typhoon-information site; "" when n is not a typhoon number.
-QString typhoonPageUrl(const QString& n);
+OMBRIX_COMMON_EXPORT QString typhoonPageUrl(const QString& n);
 // "typ.htm", the list of the season's typhoons, on the typhoon-information site.
-QString typhoonListUrl();
+OMBRIX_COMMON_EXPORT QString typhoonListUrl();
 
 // Text put into an address: percent-encoded as CP932 bytes (unreserved characters stay).
-QString percentEncodeCp932(const QString& text);
+OMBRIX_COMMON_EXPORT QString percentEncodeCp932(const QString& text);
 
 // Default port of the bundled sample sites (HTTP) and of the sample FTP host.
 constexpr int kSampleHttpPort = 18931;

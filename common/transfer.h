@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/common_export.h"
 // The Internet transfer control over libcurl.
 // HTTP(S) downloads block the calling (user-interface) thread without a nested event loop, so
 // nothing re-enters while a page loads, as on the original platform. Every transfer is bounded:
@@ -27,7 +29,7 @@ struct TransferResult {
 // The bounds of one transfer. A default-constructed value is the text-page preset; the other
 // kinds start from their preset and may widen or narrow any field (the updater's long
 // download sets its own, larger bounds here).
-struct TransferLimits {
+struct OMBRIX_COMMON_EXPORT TransferLimits {
     long connectTimeoutMs = 10000;
     long stallTimeoutMs = 20000; // no byte for this long ends the transfer
     // The whole transfer, redirects included, from its start; nothing the server sends
@@ -48,7 +50,7 @@ struct TransferLimits {
     static TransferLimits package();
 };
 
-class Inet : public QObject {
+class OMBRIX_COMMON_EXPORT Inet : public QObject {
     Q_OBJECT
 public:
     explicit Inet(QObject* parent = nullptr);

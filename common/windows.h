@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/common_export.h"
 // Window routines shared by the deliverables.
 
 #include <QAbstractButton>
@@ -18,25 +20,25 @@ namespace common {
 // also survives hiding and showing again); with no window manager running, the window is
 // raised once. Elsewhere the state is only recorded. The window is shown in every case.
 // Returns true when the request was made.
-bool SetTopMost(QWidget* window, bool topMost);
+OMBRIX_COMMON_EXPORT bool SetTopMost(QWidget* window, bool topMost);
 // What SetTopMost last set on the window.
-bool IsTopMost(const QWidget* window);
+OMBRIX_COMMON_EXPORT bool IsTopMost(const QWidget* window);
 
 // From a mouse-press handler with the left button down: the system drags the window as by
 // its caption; where the platform cannot (no window manager, offscreen), the window follows
 // the mouse until the left button is released. Pass the press event when there is one: its
 // position anchors the drag; without it the cursor position does.
-void StartWindowDrag(QWidget* window, const QMouseEvent* press = nullptr);
+OMBRIX_COMMON_EXPORT void StartWindowDrag(QWidget* window, const QMouseEvent* press = nullptr);
 
 // Rounds the window's corners (50 × 50 pixel ellipses) with a mask; call at every resize.
-void ApplyRoundedRegion(QWidget* window);
+OMBRIX_COMMON_EXPORT void ApplyRoundedRegion(QWidget* window);
 
 // Vertical wheel movement on the watched widget moves the scroll bar by `step` per notch:
 // towards the user raises the value, away lowers it, clamped to the bar's range. Fine-grained
 // deltas add up to one step per notch (120 units). A vertical wheel event is consumed, so a
 // watched widget with wheel handling of its own (the scroll bar itself) does not move a second
 // time; horizontal movement and every other event pass on untouched.
-class WheelScroller : public QObject {
+class OMBRIX_COMMON_EXPORT WheelScroller : public QObject {
     Q_OBJECT
 public:
     explicit WheelScroller(QScrollBar* target, int step = 20, QObject* parent = nullptr);
@@ -70,10 +72,10 @@ inline int pixelsToTwips(int pixels) {
     return pixels * kTwipsPerPixel;
 }
 // Places a widget at left, top and, when width > 0, sizes it; all in twips.
-void placeTwips(QWidget* widget, int left, int top, int width = 0, int height = 0);
+OMBRIX_COMMON_EXPORT void placeTwips(QWidget* widget, int left, int top, int width = 0, int height = 0);
 
 // A one-pixel border of four thin frames in `colour` around `widget`, on its parent: the
 // plug-ins' borderless lists have always been framed by picture boxes standing round them.
-void frameAround(QWidget* widget, const QColor& colour);
+OMBRIX_COMMON_EXPORT void frameAround(QWidget* widget, const QColor& colour);
 
 } // namespace common

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // Clock and pacing. Every schedule reads the time through clock(); every pause of the
 // original's Sleep goes through pause(), whose factor tests set to zero.
 //   OMBRIX_PACING   a factor for pause() (e.g. "0" in tests that start real processes)
@@ -8,19 +10,19 @@
 
 namespace platform {
 
-class Clock {
+class OMBRIX_PLATFORM_EXPORT Clock {
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
 };
 
 // The process's clock; setClock(nullptr) restores the system clock.
-Clock& clock();
-void setClock(Clock* clock);
+OMBRIX_PLATFORM_EXPORT Clock& clock();
+OMBRIX_PLATFORM_EXPORT void setClock(Clock* clock);
 
 // Blocks the calling thread for ms × factor milliseconds, as the original's Sleep did.
-void pause(int milliseconds);
-void setPacingFactor(double factor);
-double pacingFactor();
+OMBRIX_PLATFORM_EXPORT void pause(int milliseconds);
+OMBRIX_PLATFORM_EXPORT void setPacingFactor(double factor);
+OMBRIX_PLATFORM_EXPORT double pacingFactor();
 
 } // namespace platform

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // The system code page of the suite's files and pages: CP932 through glibc iconv.
 // Nothing else in the suite converts text.
 
@@ -9,12 +11,12 @@
 namespace platform::codepage {
 
 // Bytes that CP932 cannot decode become U+FFFD; decoding never fails.
-QString fromCp932(const QByteArray& bytes);
+OMBRIX_PLATFORM_EXPORT QString fromCp932(const QByteArray& bytes);
 
 // nullopt when the text holds a character CP932 cannot hold.
-std::optional<QByteArray> toCp932(const QString& text);
+OMBRIX_PLATFORM_EXPORT std::optional<QByteArray> toCp932(const QString& text);
 
 // Like toCp932, but such characters become '?' (for display-only paths).
-QByteArray toCp932Lossy(const QString& text);
+OMBRIX_PLATFORM_EXPORT QByteArray toCp932Lossy(const QString& text);
 
 } // namespace platform::codepage

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // Open and save file dialogs. The real one is a modal QFileDialog; tests install a scripted
 // double that answers with a set path or "cancelled" and records what was asked.
 // Filters are written as the suite's windows write them: "Description|*.a;*.b|Other|*.c|".
@@ -19,23 +21,23 @@ struct FileDialogRequest {
     QString initialFolder; // empty: the toolkit's choice
 };
 
-class FileDialog {
+class OMBRIX_PLATFORM_EXPORT FileDialog {
 public:
     virtual ~FileDialog() = default;
     // The chosen full path, or nullopt when the user cancelled.
     virtual std::optional<QString> choose(QWidget* parent, const FileDialogRequest& request) = 0;
 };
 
-std::optional<QString> getOpenFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {},
-                                       const QString& title = {});
-std::optional<QString> getSaveFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {},
-                                       const QString& title = {});
+OMBRIX_PLATFORM_EXPORT std::optional<QString>
+getOpenFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {}, const QString& title = {});
+OMBRIX_PLATFORM_EXPORT std::optional<QString>
+getSaveFileName(QWidget* parent, const QString& filter, const QString& initialFolder = {}, const QString& title = {});
 
 // nullptr restores the real dialog.
-void setFileDialog(FileDialog* dialog);
+OMBRIX_PLATFORM_EXPORT void setFileDialog(FileDialog* dialog);
 
 // "テーマスクリプト (*.tsc)|*.tsc|" -> "テーマスクリプト (*.tsc)"; "Music|*.mp3;*.wav|" ->
 // "Music (*.mp3 *.wav)". Pairs are joined with ";;" as QFileDialog expects.
-QString toQtFilter(const QString& filter);
+OMBRIX_PLATFORM_EXPORT QString toQtFilter(const QString& filter);
 
 } // namespace platform

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // Program folder, special folders and the mapping of Windows absolute paths.
 // Every root can be overridden by an environment variable so that tests and CI never touch
 // the real home folder:
@@ -11,24 +13,24 @@
 
 namespace platform {
 
-QString programFolder();
+OMBRIX_PLATFORM_EXPORT QString programFolder();
 // Tests and hosts may pin the program folder for the process; an empty text restores the default.
-void setProgramFolder(const QString& folder);
+OMBRIX_PLATFORM_EXPORT void setProgramFolder(const QString& folder);
 
 // The folder of the shared library or executable that holds `address` (a plug-in's own folder).
-QString folderOfModule(const void* address);
+OMBRIX_PLATFORM_EXPORT QString folderOfModule(const void* address);
 
 // "\Typhoon.ini" (or "Typhoon.ini", or "Skin\a.tme") joined to a folder; backslashes become '/'.
-QString appendName(const QString& folder, const QString& backslashName);
+OMBRIX_PLATFORM_EXPORT QString appendName(const QString& folder, const QString& backslashName);
 
 // Program folder followed by "\Name": the one helper every deliverable uses.
-QString inProgramFolder(const QString& backslashName);
+OMBRIX_PLATFORM_EXPORT QString inProgramFolder(const QString& backslashName);
 
 enum class SpecialFolder { Desktop, ProgramsMenu, System, ProgramFiles, Windows };
-QString specialFolder(SpecialFolder which);
+OMBRIX_PLATFORM_EXPORT QString specialFolder(SpecialFolder which);
 
 // "C:\Location.txt" -> <drive_c>/Location.txt. Paths that are not Windows absolute paths
 // are returned with backslashes turned into '/'.
-QString mapWindowsPath(const QString& windowsPath);
+OMBRIX_PLATFORM_EXPORT QString mapWindowsPath(const QString& windowsPath);
 
 } // namespace platform

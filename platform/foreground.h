@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // The window in front and its title, as GetForegroundWindow, GetWindowLongA (GWL_STYLE,
 // WS_CAPTION), GetWindowTextA and SetWindowTextA gave them. On X11 the front window is the
 // root's _NET_ACTIVE_WINDOW and the title its _NET_WM_NAME (else WM_NAME); elsewhere, and where
@@ -19,9 +21,9 @@ using WindowHandle = quint64; // 0: none
 constexpr qsizetype kMaxTitleBytes = 4096;
 // The longest start of `text` that fits kMaxTitleBytes, cut between characters as a reader
 // sees them (never inside a surrogate pair or before a combining mark).
-QString cutTitle(const QString& text);
+OMBRIX_PLATFORM_EXPORT QString cutTitle(const QString& text);
 
-class Desktop {
+class OMBRIX_PLATFORM_EXPORT Desktop {
 public:
     virtual ~Desktop() = default;
     virtual WindowHandle foregroundWindow() = 0;
@@ -36,12 +38,12 @@ public:
 };
 
 // The installed desktop, else the real one of this session.
-Desktop& desktop();
+OMBRIX_PLATFORM_EXPORT Desktop& desktop();
 // nullptr restores the real desktop.
-void setDesktop(Desktop* desktop);
+OMBRIX_PLATFORM_EXPORT void setDesktop(Desktop* desktop);
 
 // An X11 desktop on its own connection to `display` (e.g. ":99"), for checks on a private X
 // server; nullptr when it cannot connect or X11 support is not built in.
-std::unique_ptr<Desktop> connectX11Desktop(const QString& display);
+OMBRIX_PLATFORM_EXPORT std::unique_ptr<Desktop> connectX11Desktop(const QString& display);
 
 } // namespace platform::foreground

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // The INI functions with the semantics of GetPrivateProfileStringA and
 // WritePrivateProfileStringA, over bytes in the system code page.
 // Sections and keys match without regard to case (first match wins); blanks around keys and
@@ -17,11 +19,12 @@ namespace platform::ini {
 // The stored value, or the empty string when the file, section or key is missing (the
 // default every caller gives), cut to at most size - 1 bytes without splitting a double-byte
 // character. size <= 0 gives an empty result.
-QByteArray getPrivateProfileString(const QByteArray& section, const QByteArray& key, int size, const QString& fileName);
+OMBRIX_PLATFORM_EXPORT QByteArray getPrivateProfileString(const QByteArray& section, const QByteArray& key, int size,
+                                                          const QString& fileName);
 
 // False when the file could not be written (its folder is missing or read-only), the value
 // holds CR, LF or NUL, or a name would not read back (empty, "]" in a section, "=" in a key).
-bool writePrivateProfileString(const QByteArray& section, const QByteArray& key, const QByteArray& value,
-                               const QString& fileName);
+OMBRIX_PLATFORM_EXPORT bool writePrivateProfileString(const QByteArray& section, const QByteArray& key,
+                                                      const QByteArray& value, const QString& fileName);
 
 } // namespace platform::ini

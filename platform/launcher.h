@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // Opening outside pages in the user's browser and starting programs: argument lists only,
 // never a shell. Tests install recording doubles.
 
@@ -10,27 +12,28 @@
 
 namespace platform {
 
-class UrlOpener {
+class OMBRIX_PLATFORM_EXPORT UrlOpener {
 public:
     virtual ~UrlOpener() = default;
     virtual bool open(const QString& url) = 0;
 };
 
-class ProcessLauncher {
+class OMBRIX_PLATFORM_EXPORT ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
     // Starts the program detached; false when it could not be started.
     virtual bool start(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
 };
 
-bool openUrl(const QString& url);
+OMBRIX_PLATFORM_EXPORT bool openUrl(const QString& url);
 // What the real opener hands to the desktop: http and https addresses with a host, file
 // addresses, and local or "C:\..." paths as file addresses; nullopt for anything else.
-std::optional<QUrl> urlToOpen(const QString& text);
-bool startProcess(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
+OMBRIX_PLATFORM_EXPORT std::optional<QUrl> urlToOpen(const QString& text);
+OMBRIX_PLATFORM_EXPORT bool startProcess(const QString& program, const QStringList& arguments = {},
+                                         const QString& workingFolder = {});
 
 // nullptr restores the real implementation.
-void setUrlOpener(UrlOpener* opener);
-void setProcessLauncher(ProcessLauncher* launcher);
+OMBRIX_PLATFORM_EXPORT void setUrlOpener(UrlOpener* opener);
+OMBRIX_PLATFORM_EXPORT void setProcessLauncher(ProcessLauncher* launcher);
 
 } // namespace platform

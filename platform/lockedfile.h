@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // Whole-file replacement of small files shared between processes: an exclusive advisory lock
 // for read-modify-write, and the replacement itself through a temporary file and a rename.
 // Used by the INI engine, the registry store and the suite's text-file writer; not part of the
@@ -13,7 +15,7 @@ namespace platform::detail {
 // by the rename of a whole temporary, so a first write that is interrupted leaves no file
 // rather than an empty one. Writers of files in one folder wait for each other; their writes
 // are short. Nothing is created, the folder least of all.
-class FileLock {
+class OMBRIX_PLATFORM_EXPORT FileLock {
 public:
     explicit FileLock(const QString& path);
     ~FileLock();
@@ -34,10 +36,10 @@ private:
 // `path`, keeping the old file's mode (and owner where allowed). Before writing it removes
 // the temporaries of that name that an interrupted write left beside `path`. Writers that
 // share the file hold a FileLock.
-bool replaceAtomically(const QString& path, const QByteArray& bytes);
+OMBRIX_PLATFORM_EXPORT bool replaceAtomically(const QString& path, const QByteArray& bytes);
 
 // The file's whole content; false when it does not exist or cannot be read (`missing`, when
 // given, tells the first apart).
-bool readWholeFile(const QString& path, QByteArray* out, bool* missing = nullptr);
+OMBRIX_PLATFORM_EXPORT bool readWholeFile(const QString& path, QByteArray* out, bool* missing = nullptr);
 
 } // namespace platform::detail

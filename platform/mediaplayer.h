@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // The media player control: open (which starts playback), play, pause, stop and the
 // end-of-playback event. The real player decodes MP3 with libmpg123 and plays it through the
 // PulseAudio server, so a short sound loads no media framework. Where the file is no MP3, or no
@@ -15,7 +17,7 @@
 
 namespace platform {
 
-class MediaPlayer : public QObject {
+class OMBRIX_PLATFORM_EXPORT MediaPlayer : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -36,12 +38,12 @@ Q_SIGNALS:
 };
 
 // A new player of the installed kind (the real one unless a test set a factory).
-std::unique_ptr<MediaPlayer> createMediaPlayer(QObject* parent = nullptr);
+OMBRIX_PLATFORM_EXPORT std::unique_ptr<MediaPlayer> createMediaPlayer(QObject* parent = nullptr);
 using MediaPlayerFactory = std::function<std::unique_ptr<MediaPlayer>(QObject* parent)>;
 // An empty factory restores the real player.
-void setMediaPlayerFactory(MediaPlayerFactory factory);
+OMBRIX_PLATFORM_EXPORT void setMediaPlayerFactory(MediaPlayerFactory factory);
 
-class PulseMediaPlayer : public MediaPlayer {
+class OMBRIX_PLATFORM_EXPORT PulseMediaPlayer : public MediaPlayer {
     Q_OBJECT
 public:
     explicit PulseMediaPlayer(QObject* parent = nullptr);
@@ -64,6 +66,6 @@ private:
 
 // Qt Multimedia's player from its own module, loaded on the first call; null when the module
 // cannot be loaded.
-std::unique_ptr<MediaPlayer> createQtMediaPlayer(QObject* parent = nullptr);
+OMBRIX_PLATFORM_EXPORT std::unique_ptr<MediaPlayer> createQtMediaPlayer(QObject* parent = nullptr);
 
 } // namespace platform

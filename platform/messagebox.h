@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // Message boxes. The real sink shows a modal QMessageBox; tests install a recording sink.
 //   OMBRIX_MESSAGE_LOG  when set, every message is appended to that file as one UTF-8 line
 //                       "title<TAB>icon<TAB>text" and answered with the default button
@@ -21,19 +23,19 @@ struct MessageRecord {
     MsgButtons buttons = MsgButtons::Ok;
 };
 
-class MessageBoxSink {
+class OMBRIX_PLATFORM_EXPORT MessageBoxSink {
 public:
     virtual ~MessageBoxSink() = default;
     virtual MsgResult show(const MessageRecord& message) = 0;
 };
 
 // An empty title means the program's default title (the application name).
-MsgResult messageBox(const QString& text, MsgIcon icon = MsgIcon::None, const QString& title = QString(),
-                     MsgButtons buttons = MsgButtons::Ok);
+OMBRIX_PLATFORM_EXPORT MsgResult messageBox(const QString& text, MsgIcon icon = MsgIcon::None,
+                                            const QString& title = QString(), MsgButtons buttons = MsgButtons::Ok);
 
 // nullptr restores the real sink.
-void setMessageBoxSink(MessageBoxSink* sink);
+OMBRIX_PLATFORM_EXPORT void setMessageBoxSink(MessageBoxSink* sink);
 
-QString iconName(MsgIcon icon);
+OMBRIX_PLATFORM_EXPORT QString iconName(MsgIcon icon);
 
 } // namespace platform

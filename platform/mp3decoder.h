@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // MPEG audio to PCM through libmpg123: signed 16-bit, native byte order, channels interleaved.
 
 #include <QString>
@@ -8,7 +10,7 @@ struct mpg123_handle_struct;
 
 namespace platform {
 
-class Mp3Decoder {
+class OMBRIX_PLATFORM_EXPORT Mp3Decoder {
 public:
     Mp3Decoder();
     ~Mp3Decoder();

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // The in-process plug-in host. A plug-in is a shared library in the program folder holding
 // one or more classes, each registered under its ProgID ("Project1.BBS") in the registry
 // store as COM registration does: HKEY_CLASSES_ROOT\<ProgID>\InprocServer32 = library path.
@@ -14,7 +16,7 @@ namespace platform::plugins {
 
 // The one public class of a plug-in: its method `main` shows the plug-in's window modeless
 // and returns.
-class PluginObject {
+class OMBRIX_PLATFORM_EXPORT PluginObject {
 public:
     virtual ~PluginObject() = default;
     virtual void main() = 0;
@@ -22,15 +24,15 @@ public:
 
 // What "regsvr32 -s" and "regsvr32 -u -s" do, in-process: registers or removes every class
 // the library exports. False when the library cannot be loaded or exports no class.
-bool registerServer(const QString& libraryPath);
-bool unregisterServer(const QString& libraryPath);
+OMBRIX_PLATFORM_EXPORT bool registerServer(const QString& libraryPath);
+OMBRIX_PLATFORM_EXPORT bool unregisterServer(const QString& libraryPath);
 
 // Creates the object registered under progId; nullptr (with a reason in *error, never shown
 // to the user) when the ProgID is unknown, the library is missing or the class is not there.
-std::unique_ptr<PluginObject> createObject(const QString& progId, QString* error = nullptr);
+OMBRIX_PLATFORM_EXPORT std::unique_ptr<PluginObject> createObject(const QString& progId, QString* error = nullptr);
 
 // The library a ProgID is registered to ("" when none).
-QString registeredLibrary(const QString& progId);
+OMBRIX_PLATFORM_EXPORT QString registeredLibrary(const QString& progId);
 
 } // namespace platform::plugins
 

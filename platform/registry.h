@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // The registry store: a file-backed tree of keys with typed values. Key and value names
 // match without regard to case; every save is atomic. The file is
 // $OMBRIX_REGISTRY, else $XDG_CONFIG_HOME/ombrix/registry.json. Each call reads the file,
@@ -13,15 +15,15 @@ namespace platform::registry {
 
 // Key paths are written as on Windows: "HKEY_CLASSES_ROOT\Project1.BBS\CLSID".
 // Values are QString (REG_SZ) or quint32 (REG_DWORD).
-bool setValue(const QString& keyPath, const QString& name, const QVariant& value);
-std::optional<QVariant> value(const QString& keyPath, const QString& name);
-bool createKey(const QString& keyPath);
-bool keyExists(const QString& keyPath);
-bool deleteValue(const QString& keyPath, const QString& name);
+OMBRIX_PLATFORM_EXPORT bool setValue(const QString& keyPath, const QString& name, const QVariant& value);
+OMBRIX_PLATFORM_EXPORT std::optional<QVariant> value(const QString& keyPath, const QString& name);
+OMBRIX_PLATFORM_EXPORT bool createKey(const QString& keyPath);
+OMBRIX_PLATFORM_EXPORT bool keyExists(const QString& keyPath);
+OMBRIX_PLATFORM_EXPORT bool deleteValue(const QString& keyPath, const QString& name);
 // Deletes the key with everything under it.
-bool deleteKey(const QString& keyPath);
-QStringList subKeys(const QString& keyPath);
+OMBRIX_PLATFORM_EXPORT bool deleteKey(const QString& keyPath);
+OMBRIX_PLATFORM_EXPORT QStringList subKeys(const QString& keyPath);
 
-QString storePath();
+OMBRIX_PLATFORM_EXPORT QString storePath();
 
 } // namespace platform::registry

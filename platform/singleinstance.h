@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // One running copy per program folder. The first copy holds an exclusive lock on a file in
 // the user's runtime folder ($XDG_RUNTIME_DIR) named after the program folder; the system
 // drops the lock when the process ends, however it ends, so no stale lock is left behind.
@@ -8,7 +10,7 @@
 
 namespace platform {
 
-class SingleInstance {
+class OMBRIX_PLATFORM_EXPORT SingleInstance {
 public:
     enum class Result {
         First,          // this process holds the lock now

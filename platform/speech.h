@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // The speech control: speak a Japanese text after the ones handed over before it, and one
 // end-of-speech event once all of them are spoken. The real one is Qt TextToSpeech through the
 // speech daemon, in a module of its own loaded on the first use, so that nothing else pays for
@@ -10,7 +12,7 @@
 
 namespace platform {
 
-class Speech : public QObject {
+class OMBRIX_PLATFORM_EXPORT Speech : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -27,8 +29,8 @@ Q_SIGNALS:
 };
 
 // The process's speech control (the installed double, else the real one, made on first use).
-Speech& speech();
+OMBRIX_PLATFORM_EXPORT Speech& speech();
 // nullptr puts the real one back.
-void setSpeech(Speech* speech);
+OMBRIX_PLATFORM_EXPORT void setSpeech(Speech* speech);
 
 } // namespace platform

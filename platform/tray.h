@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // The task-tray icon (Shell_NotifyIconA). The real icon is a QSystemTrayIcon; the offscreen
 // platform and machines without a tray host have none, so tests install a FakeTrayIcon.
 // The icon reports what the user did with the mouse: a double click and a right press; single
@@ -20,7 +22,7 @@ class QSystemTrayIcon;
 namespace platform {
 
 // Pairs single activations into double clicks, with the time from the platform clock.
-class ActivationPairing {
+class OMBRIX_PLATFORM_EXPORT ActivationPairing {
 public:
     // `intervalMs` gives the desktop's double-click interval when asked; by default the
     // application's style hints.
@@ -41,7 +43,7 @@ private:
     QDateTime pairedDoubleClick_; // when singles last made a double click
 };
 
-class TrayIcon : public QObject {
+class OMBRIX_PLATFORM_EXPORT TrayIcon : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -59,7 +61,7 @@ Q_SIGNALS:
     void rightPressed(const QPoint& globalPos);
 };
 
-class QtTrayIcon : public TrayIcon {
+class OMBRIX_PLATFORM_EXPORT QtTrayIcon : public TrayIcon {
     Q_OBJECT
 public:
     explicit QtTrayIcon(QObject* parent = nullptr);

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // Version records: every deliverable carries "a.b.c.d" and a comments text in its
 // ".ombrix_version" section (see cmake/Ombrix.cmake), read here from the file without
 // loading or running it.
@@ -14,6 +16,6 @@ struct VersionRecord {
     int major = 0, minor = 0, build = 0, revision = 0;
 };
 
-std::optional<VersionRecord> readVersionRecord(const QString& file);
+OMBRIX_PLATFORM_EXPORT std::optional<VersionRecord> readVersionRecord(const QString& file);
 
 } // namespace platform

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // The video player control: a picture inside a window that plays the addresses it is given.
 // The real player is Qt Multimedia's (GStreamer), in a module of its own loaded on the first
 // player made, so nothing that never shows a video loads the media framework. Tests install a
@@ -14,7 +16,7 @@ class QWidget;
 
 namespace platform {
 
-class VideoPlayer : public QObject {
+class OMBRIX_PLATFORM_EXPORT VideoPlayer : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -32,9 +34,9 @@ Q_SIGNALS:
 
 // A new player whose view is a child of `owner` (the real one unless a test set a factory);
 // null when the media module cannot be loaded.
-std::unique_ptr<VideoPlayer> createVideoPlayer(QWidget* owner);
+OMBRIX_PLATFORM_EXPORT std::unique_ptr<VideoPlayer> createVideoPlayer(QWidget* owner);
 using VideoPlayerFactory = std::function<std::unique_ptr<VideoPlayer>(QWidget* owner)>;
 // An empty factory restores the real player.
-void setVideoPlayerFactory(VideoPlayerFactory factory);
+OMBRIX_PLATFORM_EXPORT void setVideoPlayerFactory(VideoPlayerFactory factory);
 
 } // namespace platform

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/platform_export.h"
 // The desktop wallpaper, as SystemParametersInfoA (SPI_SETDESKWALLPAPER) and the desktop's
 // "WallpaperStyle" and "TileWallpaper" values set it. On Linux each desktop keeps its
 // wallpaper in its own settings: the backend follows XDG_CURRENT_DESKTOP (a colon list, any
@@ -20,7 +22,7 @@ namespace platform::wallpaper {
 
 enum class Style { Center, Tile, Stretch };
 
-class Wallpaper {
+class OMBRIX_PLATFORM_EXPORT Wallpaper {
 public:
     virtual ~Wallpaper() = default;
     // Makes the picture file the wallpaper; without a style the desktop keeps its own. False
@@ -29,10 +31,10 @@ public:
 };
 
 // The installed wallpaper, else the desktop's.
-Wallpaper& wallpaper();
+OMBRIX_PLATFORM_EXPORT Wallpaper& wallpaper();
 // nullptr restores the desktop's.
-void setWallpaper(Wallpaper* wallpaper);
-bool set(const QString& bitmap, std::optional<Style> style);
+OMBRIX_PLATFORM_EXPORT void setWallpaper(Wallpaper* wallpaper);
+OMBRIX_PLATFORM_EXPORT bool set(const QString& bitmap, std::optional<Style> style);
 
 // How the desktop backends run the desktop's tools.
 struct CommandResult {
@@ -42,7 +44,7 @@ struct CommandResult {
     bool ok() const { return finished && exitCode == 0; }
 };
 
-class CommandRunner {
+class OMBRIX_PLATFORM_EXPORT CommandRunner {
 public:
     virtual ~CommandRunner() = default;
     // The program is installed (found on PATH).
@@ -53,30 +55,30 @@ public:
 inline constexpr int kCommandTimeoutMs = 15000;
 
 // The installed runner, else the one that starts processes.
-CommandRunner& commandRunner();
+OMBRIX_PLATFORM_EXPORT CommandRunner& commandRunner();
 // nullptr restores the real one.
-void setCommandRunner(CommandRunner* runner);
+OMBRIX_PLATFORM_EXPORT void setCommandRunner(CommandRunner* runner);
 
 enum class Backend { None, Gnome, Cinnamon, Mate, Xfce, Plasma, LxQt, Lxde, X11 };
 
 // The backend for the session's variables; `x11` tells whether an X11 display (not Wayland) is
 // there for the desktops this table does not know.
-Backend backendFor(const QString& currentDesktop, const QString& desktopSession, bool x11);
+OMBRIX_PLATFORM_EXPORT Backend backendFor(const QString& currentDesktop, const QString& desktopSession, bool x11);
 // From the environment of this process.
-Backend sessionBackend();
+OMBRIX_PLATFORM_EXPORT Backend sessionBackend();
 
 // Hands `picture` to the desktop through `backend`; false when a step failed or there is none.
-bool setWith(Backend backend, const QString& picture, std::optional<Style> style);
+OMBRIX_PLATFORM_EXPORT bool setWith(Backend backend, const QString& picture, std::optional<Style> style);
 
 // A fresh name of `bitmap` beside it ("typhoon-3.bmp" for "typhoon.bmp"); "" when none could
 // be made. Nothing is removed here.
-QString linkFresh(const QString& bitmap);
+OMBRIX_PLATFORM_EXPORT QString linkFresh(const QString& bitmap);
 // Removes the names linkFresh made for `bitmap`, all but `keep`.
-void removeLinks(const QString& bitmap, const QString& keep);
+OMBRIX_PLATFORM_EXPORT void removeLinks(const QString& bitmap, const QString& keep);
 
 // The root window's background on the display `display` (DISPLAY when empty), stretched to the
 // screen, kept after this process ends (_XROOTPMAP_ID, ESETROOT_PMAP_ID); the pixmap set before
 // this way is freed. False without X11 or when the picture does not load.
-bool setRootPixmap(const QString& picture, const QString& display = {});
+OMBRIX_PLATFORM_EXPORT bool setRootPixmap(const QString& picture, const QString& display = {});
 
 } // namespace platform::wallpaper
