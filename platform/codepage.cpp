@@ -64,11 +64,32 @@ Converter& encoder() {
     return c;
 }
 
+// CP932 keeps the 128 ASCII codes as they are, so most names and keys need no converter.
+bool isAscii(QByteArrayView bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+std::optional<QByteArray> asciiBytes(const QString& text) {
+    QByteArray out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (unit >= 0x80)
+            return std::nullopt;
+        out[i] = static_cast<char>(unit);
+    }
+    return out;
+}
+
 } // namespace
 
 QString fromCp932(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return {};
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     QByteArray utf16;
     utf16.reserve(bytes.size() * 2);
     const char16_t replacement = 0xFFFD;
@@ -84,6 +105,8 @@ QString fromCp932(const QByteArray& bytes) {
 std::optional<QByteArray> toCp932(const QString& text) {
     if (text.isEmpty())
         return QByteArray();
+    if (std::optional<QByteArray> ascii = asciiBytes(text))
+        return ascii;
     QByteArray out;
     out.reserve(text.size() * 2);
     bool ok = encoder().convert(reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2, out,
@@ -96,6 +119,8 @@ std::optional<QByteArray> toCp932(const QString& text) {
 QByteArray toCp932Lossy(const QString& text) {
     if (text.isEmpty())
         return {};
+    if (std::optional<QByteArray> ascii = asciiBytes(text))
+        return *ascii;
     QByteArray out;
     out.reserve(text.size() * 2);
     encoder().convert(reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2, out,

@@ -25,6 +25,21 @@ TEST(Codepage, RoundTripsJapaneseText) {
     EXPECT_EQ(toCp932(QString(QChar(0xFF5E))), QByteArray("\x81\x60"));
 }
 
+// Plain ASCII skips the converter; it must give what the converter gives beside a Japanese
+// character, which sends the whole text through iconv.
+TEST(Codepage, AsciiAloneAndBesideJapaneseGivesTheSameBytes) {
+    const QString kanji = QString::fromUtf8("台");
+    const QByteArray kanjiBytes("\x91\xE4");
+    for (int code = 1; code < 0x80; ++code) {
+        const QString ascii(QChar(static_cast<char16_t>(code)));
+        const QByteArray byte(1, static_cast<char>(code));
+        EXPECT_EQ(toCp932(ascii), byte) << code;
+        EXPECT_EQ(toCp932(kanji + ascii), kanjiBytes + byte) << code;
+        EXPECT_EQ(fromCp932(byte), ascii) << code;
+        EXPECT_EQ(fromCp932(kanjiBytes + byte), kanji + ascii) << code;
+    }
+}
+
 TEST(Codepage, RefusesWhatCp932CannotHold) {
     for (const char* text : {"😀", "ɐ", "台風😀", "a\xC9\x90"})
         EXPECT_FALSE(toCp932(QString::fromUtf8(text)).has_value()) << text;
