@@ -107,6 +107,15 @@ QProcessEnvironment displayEnvironment(const Xvfb& x) {
     return env;
 }
 
+QProcessEnvironment stagedRunEnvironment(const Xvfb& x, const QString& folder, const QString& work) {
+    QProcessEnvironment env = displayEnvironment(x);
+    env.insert(QStringLiteral("OMBRIX_PROGRAM_FOLDER"), folder);
+    env.insert(QStringLiteral("OMBRIX_REGISTRY"), work + QStringLiteral("/registry.json"));
+    env.insert(QStringLiteral("OMBRIX_DRIVE_C"), work + QStringLiteral("/drive_c"));
+    env.insert(QStringLiteral("OMBRIX_MESSAGE_LOG"), work + QStringLiteral("/messages.log"));
+    return env;
+}
+
 SampleSite::SampleSite(const QString& workFolder, const QString& sitesFolder, const QString& root)
     : log_(workFolder + QStringLiteral("/http.log")) {
     const QString portFile = workFolder + QStringLiteral("/http.port");

@@ -50,6 +50,10 @@ private:
 // The environment of a program on `x`'s display alone.
 QProcessEnvironment displayEnvironment(const Xvfb& x);
 
+// The same, for a staged run: the program folder `folder`, and the registry store, "C:\" and
+// the message log inside the benchmark's own work folder `work`, so nothing touches the home.
+QProcessEnvironment stagedRunEnvironment(const Xvfb& x, const QString& folder, const QString& work);
+
 // The sample sites' HTTP server (`sitesFolder`/server.py) serving `root` on a free loopback port.
 class SampleSite {
 public:

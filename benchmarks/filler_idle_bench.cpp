@@ -170,11 +170,7 @@ void FillerScreen(benchmark::State& state) {
             state.SkipWithError("Xvfb did not start");
             return;
         }
-        QProcessEnvironment env = bench::displayEnvironment(x);
-        env.insert(QStringLiteral("OMBRIX_PROGRAM_FOLDER"), folder);
-        env.insert(QStringLiteral("OMBRIX_REGISTRY"), work.filePath(QStringLiteral("registry.json")));
-        env.insert(QStringLiteral("OMBRIX_DRIVE_C"), work.filePath(QStringLiteral("drive_c")));
-        env.insert(QStringLiteral("OMBRIX_MESSAGE_LOG"), work.filePath(QStringLiteral("messages.log")));
+        QProcessEnvironment env = bench::stagedRunEnvironment(x, folder, work.path());
         env.insert(QStringLiteral("OMBRIX_CLOCK"), QStringLiteral("2024-09-01T14:20:00"));
 
         QProcess program;

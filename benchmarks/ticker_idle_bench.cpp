@@ -177,12 +177,8 @@ void runOmbrix(benchmark::State& state, bool showBoard, qint64 pageBytes = 0) {
             state.SkipWithError("Xvfb did not start");
             return;
         }
-        QProcessEnvironment env = bench::displayEnvironment(x);
-        env.insert(QStringLiteral("OMBRIX_PROGRAM_FOLDER"), folder);
-        env.insert(QStringLiteral("OMBRIX_REGISTRY"), work.filePath(QStringLiteral("registry.json")));
-        env.insert(QStringLiteral("OMBRIX_DRIVE_C"), work.filePath(QStringLiteral("drive_c")));
+        QProcessEnvironment env = bench::stagedRunEnvironment(x, folder, work.path());
         env.insert(QStringLiteral("OMBRIX_PACING"), QStringLiteral("0"));
-        env.insert(QStringLiteral("OMBRIX_MESSAGE_LOG"), work.filePath(QStringLiteral("messages.log")));
         // Mid-afternoon, clear of the board's minute-10 refresh and the tray's scheduled work.
         env.insert(QStringLiteral("OMBRIX_CLOCK"), QStringLiteral("2024-09-01T14:20:00"));
 
