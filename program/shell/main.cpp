@@ -70,9 +70,11 @@ int main(int argc, char** argv) {
         const Ombrix::entrance* window = Ombrix::entranceWindow();
         return window ? window->List5 : QStringList();
     };
-    Ombrix::Start start(loadMain);
+    // Once closed the splash is gone for good: its window and picture go back to the system.
+    auto* start = new Ombrix::Start(loadMain);
+    start->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(
-        &start, &Ombrix::Start::finished, &app,
+        start, &Ombrix::Start::finished, &app,
         [&](bool started) {
             if (!started) {
                 trayWindow.reset();
@@ -80,6 +82,6 @@ int main(int argc, char** argv) {
             }
         },
         Qt::QueuedConnection);
-    start.show();
+    start->show();
     return app.exec();
 }

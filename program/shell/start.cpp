@@ -9,7 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QResource>
 #include <QImage>
 #include <QPixmap>
 #include <QtEndian>
@@ -29,23 +29,24 @@ static void initSplashPictureOnce() {
 namespace Ombrix {
 namespace {
 
-// The splash picture as the build stored it: width, height, then premultiplied ARGB32 rows.
+// The splash picture as the build stored it: width, height, then opaque RGB32 rows. Read in
+// place from the resource and copied once into the pixmap's own rows.
 QPixmap splashPicture() {
     static const bool resources = (initSplashPictureOnce(), true);
     Q_UNUSED(resources);
-    QFile file(QStringLiteral(":/shell/splash.argb"));
-    if (!file.open(QIODevice::ReadOnly))
+    const QResource resource(QStringLiteral(":/shell/splash.rgb32"));
+    const uchar* data = resource.data();
+    const qint64 size = resource.size();
+    if (!data || resource.compressionAlgorithm() != QResource::NoCompression || size < 8)
         return {};
-    const QByteArray data = file.readAll();
-    if (data.size() < 8)
+    const auto width = qFromLittleEndian<quint32>(data);
+    const auto height = qFromLittleEndian<quint32>(data + 4);
+    if (width == 0 || width > 4096 || height > 4096 || size != 8 + qint64(width) * height * 4)
         return {};
-    const auto width = qFromLittleEndian<quint32>(data.constData());
-    const auto height = qFromLittleEndian<quint32>(data.constData() + 4);
-    if (width == 0 || width > 4096 || height > 4096 || data.size() != 8 + qsizetype(width) * height * 4)
-        return {};
-    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(width), int(height), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), data.constData() + 8 + qsizetype(y) * width * 4, size_t(width) * 4);
+        std::memcpy(image.scanLine(y), data + 8 + qsizetype(y) * width * 4, size_t(width) * 4);
+    // Handed over whole: an opaque picture in the screen's format needs no conversion.
     return QPixmap::fromImage(std::move(image));
 }
 
@@ -98,6 +99,10 @@ Start::Start(std::function<bool()> loadMain, QWidget* parent)
                               twipsToPixels(180));
     ProgressBar1->hide();
 
+    // The bar covers the picture and lies under everything else; set once, since restacking
+    // repaints the whole picture.
+    Picture1->lower();
+    Label2->stackUnder(Label1);
     placeBar();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -111,8 +116,6 @@ Start::Start(std::function<bool()> loadMain, QWidget* parent)
 
 void Start::placeBar() {
     Label2->setGeometry(0, twipsToPixels(barTop_), width(), height() - twipsToPixels(barTop_));
-    Label2->lower();
-    Picture1->lower();
 }
 
 void Start::Timer2_Timer() {
@@ -139,12 +142,14 @@ void Start::Timer1_Timer() {
     // The answers change nothing and cannot change while the bar runs: one listing serves
     // every step.
     const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    int presentEachStep = 0;
+    for (const QString& name : probes)
+        presentEachStep += entries.contains(name, Qt::CaseSensitive);
     int present = 0;
     for (int value = 0; value <= kProgressMax; ++value) {
         ProgressBar1->setValue(value);
         QCoreApplication::processEvents();
-        for (const QString& name : probes)
-            present += entries.contains(name, Qt::CaseSensitive);
+        present += presentEachStep;
     }
     Q_UNUSED(present);
     const bool started = loadMain_ ? loadMain_() : true;

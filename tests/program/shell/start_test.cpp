@@ -46,6 +46,12 @@ TEST(Start, BarRisesThenProgressRunsThenTrayWindowLoads) {
         }
         EXPECT_EQ(ticks, (firstTop - Ombrix::Start::kBarStop + 9) / 10);
         EXPECT_LE(start.barTop(), Ombrix::Start::kBarStop);
+        // The bar covers the picture, and the texts lie over both.
+        const QObjectList layers = start.children();
+        EXPECT_LT(layers.indexOf(start.Picture1), layers.indexOf(start.Label2));
+        for (const QObject* over :
+             std::initializer_list<const QObject*>{start.Label1, start.Label3, start.Line1, start.ProgressBar1})
+            EXPECT_LT(layers.indexOf(start.Label2), layers.indexOf(over));
         EXPECT_TRUE(start.Timer1.isActive());
         EXPECT_TRUE(start.Label3->isVisible());
         EXPECT_EQ(start.Label3->text(), QStringLiteral("起動してます..."));
