@@ -87,6 +87,12 @@ QImage LoadPictureUrl(const QString& pathOrUrl) {
     }
 }
 
+QImage OwnPngPicture(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 PixelGrid::PixelGrid(int height, int width) {
     resize(height, width);
 }

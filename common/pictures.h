@@ -16,6 +16,10 @@ namespace common {
 // null image; nothing is thrown.
 OMBRIX_COMMON_EXPORT QImage LoadPictureUrl(const QString& pathOrUrl);
 
+// One of the suite's own PNG pictures (a resource or a file it ships), read as PNG: a picture of
+// undeclared kind is put to every picture plug-in, which loads them all. Null when unreadable.
+OMBRIX_COMMON_EXPORT QImage OwnPngPicture(const QString& path);
+
 // Rows 0..h and columns 0..w, each pixel a 32-bit value laid out as the 32-bit bitmap
 // format holds it: 0x00RRGGBB (blue in the low byte, reserved high byte 0). Row 1 is the top
 // line, row h the bottom line, column w the leftmost pixel and column 1 the rightmost; row 0

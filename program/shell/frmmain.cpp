@@ -6,6 +6,7 @@
 #include "shell_logic.h"
 #include "startplugin.h"
 
+#include "common/pictures.h"
 #include "common/settings_keys.h"
 #include "common/transfer.h"
 #include "program/imagery/collectors.h"
@@ -30,7 +31,8 @@ const QStringList kMenuCaptions = {QStringLiteral("エントランス"), QString
 
 // The pictures of the menu items: the first item has its own.
 QPixmap picIcon(int index) {
-    return QPixmap(index == 0 ? QStringLiteral(":/shell/menu_first.png") : QStringLiteral(":/shell/menu_item.png"));
+    return QPixmap::fromImage(common::OwnPngPicture(index == 0 ? QStringLiteral(":/shell/menu_first.png")
+                                                               : QStringLiteral(":/shell/menu_item.png")));
 }
 
 } // namespace
@@ -38,7 +40,7 @@ QPixmap picIcon(int index) {
 frmMain::frmMain(const frmMainParts& parts, QWidget* parent) : QWidget(parent), parts_(parts) {
     initResources();
     setObjectName(QStringLiteral("frmMain"));
-    setWindowIcon(QIcon(QStringLiteral(":/shell/tray.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(common::OwnPngPicture(QStringLiteral(":/shell/tray.png")))));
     if (!parts_.startPlugin)
         parts_.startPlugin = StartPlugin;
 

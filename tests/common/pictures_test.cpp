@@ -364,6 +364,15 @@ TEST_F(LoadPictureUrl, DecodesEveryFormatByContentWhateverTheName) {
     }
 }
 
+TEST_F(LoadPictureUrl, OwnPicturesAreReadAsPngOnly) {
+    const QImage red = filled(3, 2, qRgb(255, 0, 0));
+    writeBytes("menu.png", encoded(red, "PNG"));
+    writeBytes("menu-bmp.png", encoded(red, "BMP"));
+    EXPECT_EQ(common::OwnPngPicture(path("menu.png")).pixel(2, 1), qRgb(255, 0, 0));
+    EXPECT_TRUE(common::OwnPngPicture(path("menu-bmp.png")).isNull());
+    EXPECT_TRUE(common::OwnPngPicture(path("missing.png")).isNull());
+}
+
 TEST_F(LoadPictureUrl, FindsAFileWhoseNameDiffersInCase) {
     ASSERT_TRUE(QDir(folder_.path()).mkdir("GMS"));
     writeBytes("GMS/Frame12.PNG", encoded(filled(5, 4, qRgb(0, 0, 255)), "PNG"));

@@ -103,6 +103,16 @@ TEST_F(FrmMainTest, GreetsWithTheSoundOfTheHour) {
     }
 }
 
+// The icon and the menu pictures are the program's own PNGs: reading them must not load every
+// picture plug-in of the toolkit into the tray program.
+TEST_F(FrmMainTest, LoadsNoPicturePlugInForItsOwnPictures) {
+    auto window = load();
+    EXPECT_FALSE(window->windowIcon().isNull());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
+}
+
 TEST_F(FrmMainTest, TrayTipCarriesTheTyphoonNumber) {
     writeIni("[Typhoon]\r\nNumber=16\r\n");
     auto window = load();
