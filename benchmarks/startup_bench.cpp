@@ -18,9 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
 #include <QProcess>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -34,6 +37,7 @@
 namespace {
 
 const char* const kBareFlag = "--minimal-tray";
+const char* const kSplashFlag = "--splash-then-tray";
 const QByteArray kMarker = "tray icon requested";
 constexpr int kSettleMs = 5000;
 
@@ -43,6 +47,51 @@ int runBareTray(int argc, char** argv) {
     QPixmap picture(32, 32);
     picture.fill(Qt::red);
     QSystemTrayIcon icon{QIcon(picture)};
+    icon.setToolTip(QStringLiteral("minimal"));
+    std::fprintf(stderr, "%s\n", kMarker.constData());
+    std::fflush(stderr);
+    icon.show();
+    return app.exec();
+}
+
+// The yardstick for the work Ombrix must show before its tray: the same splash done with plain
+// Qt widgets (a picture, the two texts, the bar, a progress bar run to 800 with the events
+// handled at every step), closed and freed, then the tray icon.
+int runSplashThenTray(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto* splash = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->setFixedSize(511, 417);
+    splash->setStyleSheet(QStringLiteral("background: #0b2a4a;"));
+    QPixmap picture(509, 384);
+    picture.fill(QColor(0x1d, 0x4f, 0x7c));
+    auto* shown = new QLabel(splash);
+    shown->setPixmap(picture);
+    shown->setGeometry(1, 1, 509, 384);
+    auto* bar = new QLabel(splash);
+    bar->setStyleSheet(QStringLiteral("background: black;"));
+    bar->setGeometry(0, 385, 511, 32);
+    auto* edition = new QLabel(QStringLiteral("Service Pack 2"), splash);
+    edition->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    edition->adjustSize();
+    edition->move(400, 8);
+    auto* line = new QFrame(splash);
+    line->setGeometry(8, 387, 495, 1);
+    auto* starting = new QLabel(QStringLiteral("起動してます..."), splash);
+    starting->setStyleSheet(QStringLiteral("color: white;"));
+    starting->setGeometry(12, 390, 200, 20);
+    auto* progress = new QProgressBar(splash);
+    progress->setTextVisible(false);
+    progress->setGeometry(240, 394, 253, 12);
+    progress->setMaximum(800);
+    splash->show();
+    for (int value = 0; value <= 800; ++value) {
+        progress->setValue(value);
+        QCoreApplication::processEvents();
+    }
+    splash->close();
+    QSystemTrayIcon icon{QIcon(picture.scaled(32, 32))};
     icon.setToolTip(QStringLiteral("minimal"));
     std::fprintf(stderr, "%s\n", kMarker.constData());
     std::fflush(stderr);
@@ -173,20 +222,29 @@ void measurePairs(benchmark::State& state, bool withSoundServer) {
     }
     const QString address = server ? server->address() : QString();
     std::vector<double> startOmbrix, startBare, startRatio, rssOmbrix, rssBare, rssRatio;
+    std::vector<double> startSplash, startSplashRatio, rssSplash, rssSplashRatio;
     bool bareFirst = true;
     for (auto _ : state) {
-        // The order alternates, so a drift of the machine's load weighs on both alike.
-        std::optional<Sample> bare, own;
-        if (bareFirst)
+        // The order alternates, so a drift of the machine's load weighs on all alike.
+        std::optional<Sample> bare, splash, own;
+        if (bareFirst) {
             bare = launch(selfPath(), {QString::fromLatin1(kBareFlag)}, address);
+            splash = launch(selfPath(), {QString::fromLatin1(kSplashFlag)}, address);
+        }
         own = launch(ombrix, {}, address);
-        if (!bareFirst)
+        if (!bareFirst) {
+            splash = launch(selfPath(), {QString::fromLatin1(kSplashFlag)}, address);
             bare = launch(selfPath(), {QString::fromLatin1(kBareFlag)}, address);
+        }
         bareFirst = !bareFirst;
-        if (!bare || !own) {
+        if (!bare || !splash || !own) {
             state.SkipWithError("a program never requested its tray icon");
             return;
         }
+        startSplash.push_back(splash->startMs);
+        startSplashRatio.push_back(own->startMs / splash->startMs);
+        rssSplash.push_back(splash->rssMiB);
+        rssSplashRatio.push_back(own->rssMiB / splash->rssMiB);
         state.SetIterationTime(own->startMs / 1000.0);
         startOmbrix.push_back(own->startMs);
         startBare.push_back(bare->startMs);
@@ -201,6 +259,10 @@ void measurePairs(benchmark::State& state, bool withSoundServer) {
     state.counters["rss_MiB"] = median(rssOmbrix);
     state.counters["bare_rss_MiB"] = median(rssBare);
     state.counters["rss_ratio"] = median(rssRatio);
+    state.counters["splash_start_ms"] = median(startSplash);
+    state.counters["splash_start_ratio"] = median(startSplashRatio);
+    state.counters["splash_rss_MiB"] = median(rssSplash);
+    state.counters["splash_rss_ratio"] = median(rssSplashRatio);
 }
 
 void BM_StartUpNoSoundServer(benchmark::State& state) {
@@ -219,6 +281,8 @@ BENCHMARK(BM_StartUpPulseAudioNullSink)->UseManualTime()->Iterations(7)->Unit(be
 int main(int argc, char** argv) {
     if (argc > 1 && qstrcmp(argv[1], kBareFlag) == 0)
         return runBareTray(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kSplashFlag) == 0)
+        return runSplashThenTray(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
