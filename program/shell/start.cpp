@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <cmath>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 // A static library's resources are linked in only when something names them.
 static void initSplashPictureOnce() {
@@ -46,6 +48,13 @@ QPixmap splashPicture() {
     QImage image(int(width), int(height), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(image.scanLine(y), data + 8 + qsizetype(y) * width * 4, size_t(width) * 4);
+    // Read once: the pages read from the program file need not stay in memory for the
+    // program's life (they are read-only, so the system can read them again if ever needed).
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr first = (quintptr(data) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(page - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
     // Handed over whole: an opaque picture in the screen's format needs no conversion.
     return QPixmap::fromImage(std::move(image));
 }
