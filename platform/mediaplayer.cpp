@@ -2,18 +2,25 @@
 
 #include "filenames.h"
 #include "folders.h"
-#include "mp3decoder.h"
+#include "soundhelper/exitcodes.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <cstring>
 #include <mutex>
-#include <pulse/error.h>
-#include <pulse/simple.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
-#include <vector>
+
+extern char** environ;
 
 namespace platform {
 namespace {
@@ -23,63 +30,84 @@ MediaPlayerFactory& installedFactory() {
     return factory;
 }
 
-// What the caller asks of a playing worker.
-struct Playback {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopped = false;
-    bool paused = false;
-};
-
 enum class Outcome { Ended, Unplayable, HandOver, Stopped };
 
-// A short target buffer keeps stop() and pause() prompt; the sounds are too short to need more.
-constexpr pa_usec_t kBufferUsec = 50'000;
+// A helper that has not ended this long after it was told to stop (stuck on a server that
+// never answers) is killed, so neither a stop nor the farewell hangs on it.
+constexpr std::chrono::seconds kStopBound{2};
 
-// Playback devices that a player without the sound server could open directly.
-bool hasAlsaPlaybackDevice() {
-    const QStringList devices =
-        QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*D*p")}, QDir::System | QDir::Files);
-    return !devices.isEmpty();
+// One start of the helper, shared by the player and the thread that starts and reaps it.
+struct Run {
+    std::mutex mutex;
+    std::condition_variable reapedNow;
+    // Set by the player: a helper not started yet never starts.
+    bool halted = false;
+    pid_t pid = 0;
+    // Until then the pid is still the helper's (at worst a zombie), so killing it is safe.
+    bool reaped = false;
+};
+
+Outcome outcomeOf(int status) {
+    if (WIFEXITED(status)) {
+        switch (WEXITSTATUS(status)) {
+        case soundhelper::kPlayed:
+            return Outcome::Ended;
+        case soundhelper::kStopped:
+            return Outcome::Stopped;
+        case soundhelper::kHandOver:
+        case 127: // could not be run after all
+            return Outcome::HandOver;
+        default:
+            return Outcome::Unplayable;
+        }
+    }
+    // A helper that crashed counts as not played, so a caller that repeats the sound stops.
+    return Outcome::Unplayable;
 }
 
-Outcome playThroughPulse(const QString& file, Playback& playback) {
-    Mp3Decoder decoder;
-    if (!decoder.open(file))
-        return Outcome::HandOver;
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, uint32_t(decoder.rate()), uint8_t(decoder.channels())};
-    const auto target = uint32_t(pa_usec_to_bytes(kBufferUsec, &spec));
-    const pa_buffer_attr attr{uint32_t(-1), target, uint32_t(-1), uint32_t(-1), uint32_t(-1)};
-    int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "Ombrix", PA_STREAM_PLAYBACK, nullptr,
-                                      QFileInfo(file).fileName().toUtf8().constData(), &spec, nullptr, &attr, &error);
-    // Without a server and without a device nothing could play it: it has played, as the Qt
-    // player would say, without loading the media framework to find that out.
-    if (!stream)
-        return hasAlsaPlaybackDevice() ? Outcome::HandOver : Outcome::Unplayable;
-
-    std::vector<char> buffer(target);
-    Outcome outcome = Outcome::Ended;
-    for (;;) {
-        {
-            std::unique_lock lock(playback.mutex);
-            playback.wake.wait(lock, [&] { return playback.stopped || !playback.paused; });
-            if (playback.stopped) {
-                outcome = Outcome::Stopped;
-                break;
-            }
-        }
-        const qsizetype size = decoder.read(buffer.data(), qsizetype(buffer.size()));
-        // A broken frame ends the sound where it breaks, as a lost device does.
-        if (size <= 0 || pa_simple_write(stream, buffer.data(), size_t(size), &error) < 0)
-            break;
+// Starts the helper on `file` with `input` as its standard input and waits for its end.
+Outcome runHelper(const QByteArray& helper, const QByteArray& file, int input, Run& run) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    // The helper keeps none of the caller's descriptors (a lock, a socket) open after the caller.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    char* const arguments[] = {const_cast<char*>(helper.constData()), const_cast<char*>(file.constData()), nullptr};
+    pid_t pid = 0;
+    int error = ECANCELED;
+    {
+        std::lock_guard lock(run.mutex);
+        if (!run.halted)
+            error = ::posix_spawn(&pid, helper.constData(), &actions, nullptr, arguments, environ);
+        if (error == 0)
+            run.pid = pid;
     }
-    if (outcome == Outcome::Stopped)
-        pa_simple_flush(stream, &error);
-    else
-        pa_simple_drain(stream, &error);
-    pa_simple_free(stream);
-    return outcome;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input);
+    if (error == ECANCELED)
+        return Outcome::Stopped;
+    // A missing helper leaves the sound to the Qt player rather than silent.
+    if (error != 0)
+        return Outcome::HandOver;
+
+    // Waits without reaping, so that the player may still kill this pid meanwhile.
+    siginfo_t info{};
+    int waited = 0;
+    while ((waited = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT)) < 0 && errno == EINTR) {
+    }
+    int status = 0;
+    pid_t reaped = 0;
+    {
+        std::lock_guard lock(run.mutex);
+        while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        run.reaped = true;
+    }
+    run.reapedNow.notify_all();
+    // Reaped by someone else (SIGCHLD ignored): how it ended is unknown, most likely played.
+    if (waited < 0 || reaped != pid)
+        return Outcome::Ended;
+    return outcomeOf(status);
 }
 
 } // namespace
@@ -106,36 +134,57 @@ std::unique_ptr<MediaPlayer> createQtMediaPlayer(QObject* parent) {
 }
 
 struct PulseMediaPlayer::Private {
+    QByteArray helper;
     QString fileName;
     QString resolved;
     // Each open() starts a new generation; an end reported for an older one is stale.
     quint64 generation = 0;
     quint64 endedGeneration = 0;
-    std::shared_ptr<Playback> playback;
+    // Each start and each halt begin a new run; an outcome posted for an older one is stale.
+    quint64 run = 0;
+    std::shared_ptr<Run> current;
+    // Joinable from the start of the helper until its outcome is taken: play() then starts again.
     std::thread worker;
-    // Set when the worker has given its answer (or none will come): play() starts again.
-    bool idle = true;
+    // Our end of the helper's standard input; closing it stops the helper.
+    int input = -1;
     // The Qt player takes what this one cannot play; made on the first hand-over.
     std::unique_ptr<MediaPlayer> fallback;
     bool fallbackTried = false;
     quint64 fallbackGeneration = 0;
     bool fallbackFailed = false;
 
+    void say(const char* word) const {
+        // No SIGPIPE when the helper has already ended, and never a wait on it.
+        if (input >= 0)
+            ::send(input, word, std::strlen(word), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    void closeInput() {
+        if (input >= 0)
+            ::close(std::exchange(input, -1));
+    }
     void halt() {
-        if (!worker.joinable())
+        ++run;
+        if (!worker.joinable()) {
+            closeInput();
             return;
-        {
-            std::lock_guard lock(playback->mutex);
-            playback->stopped = true;
         }
-        playback->wake.notify_all();
+        say("stop\n");
+        closeInput();
+        {
+            std::unique_lock lock(current->mutex);
+            current->halted = true;
+            if (!current->reapedNow.wait_for(lock, kStopBound, [this] { return current->pid == 0 || current->reaped; }))
+                ::kill(current->pid, SIGKILL);
+        }
         worker.join();
-        idle = true;
     }
     bool handedOver() const { return fallback && fallbackGeneration == generation; }
 };
 
-PulseMediaPlayer::PulseMediaPlayer(QObject* parent) : MediaPlayer(parent), d(std::make_unique<Private>()) {}
+PulseMediaPlayer::PulseMediaPlayer(QObject* parent, const QString& helper)
+    : MediaPlayer(parent), d(std::make_unique<Private>()) {
+    d->helper = QFile::encodeName(helper);
+}
 
 PulseMediaPlayer::~PulseMediaPlayer() {
     // The worker posts to this object; it must be gone first.
@@ -160,18 +209,25 @@ void PulseMediaPlayer::open(const QString& path) {
 
 void PulseMediaPlayer::start() {
     d->halt();
-    d->idle = false;
-    d->playback = std::make_shared<Playback>();
+    const quint64 run = ++d->run;
     const quint64 generation = d->generation;
-    d->worker = std::thread([this, generation, file = d->resolved, playback = d->playback] {
-        const Outcome outcome = playThroughPulse(file, *playback);
-        if (outcome == Outcome::Ended || outcome == Outcome::Unplayable)
-            QMetaObject::invokeMethod(
-                this, [this, generation, played = outcome == Outcome::Ended] { endOnce(generation, played); },
-                Qt::QueuedConnection);
-        else if (outcome == Outcome::HandOver)
-            QMetaObject::invokeMethod(
-                this, [this, generation] { handOver(generation); }, Qt::QueuedConnection);
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        QMetaObject::invokeMethod(
+            this, [this, run, generation] { finish(run, generation, int(Outcome::HandOver)); }, Qt::QueuedConnection);
+        return;
+    }
+    if (d->helper.isEmpty())
+        d->helper = QFile::encodeName(folderOfModule(reinterpret_cast<const void*>(&createQtMediaPlayer)) +
+                                      QStringLiteral("/ombrix-sound"));
+    d->input = ends[0];
+    d->current = std::make_shared<Run>();
+    // Started and waited for off the caller's thread, which only hears how it ended.
+    d->worker = std::thread([this, run, generation, helper = d->helper, file = QFile::encodeName(d->resolved),
+                             state = d->current, input = ends[1]] {
+        const Outcome outcome = runHelper(helper, file, input, *state);
+        QMetaObject::invokeMethod(
+            this, [this, run, generation, outcome] { finish(run, generation, int(outcome)); }, Qt::QueuedConnection);
     });
 }
 
@@ -182,15 +238,11 @@ void PulseMediaPlayer::play() {
     }
     if (d->resolved.isEmpty() || !QFileInfo(d->resolved).isFile())
         return;
-    if (d->idle) {
+    if (!d->worker.joinable()) {
         start();
         return;
     }
-    {
-        std::lock_guard lock(d->playback->mutex);
-        d->playback->paused = false;
-    }
-    d->playback->wake.notify_all();
+    d->say("play\n");
 }
 
 void PulseMediaPlayer::pause() {
@@ -198,10 +250,8 @@ void PulseMediaPlayer::pause() {
         d->fallback->pause();
         return;
     }
-    if (d->idle)
-        return;
-    std::lock_guard lock(d->playback->mutex);
-    d->playback->paused = true;
+    if (d->worker.joinable())
+        d->say("pause\n");
 }
 
 void PulseMediaPlayer::stop() {
@@ -214,9 +264,29 @@ QString PulseMediaPlayer::fileName() const {
     return d->fileName;
 }
 
+void PulseMediaPlayer::finish(quint64 run, quint64 generation, int outcome) {
+    if (run != d->run)
+        return;
+    // The worker has nothing left to do but return.
+    if (d->worker.joinable())
+        d->worker.join();
+    d->closeInput();
+    switch (Outcome(outcome)) {
+    case Outcome::Ended:
+        endOnce(generation, true);
+        break;
+    case Outcome::Unplayable:
+        endOnce(generation, false);
+        break;
+    case Outcome::HandOver:
+        handOver(generation);
+        break;
+    case Outcome::Stopped:
+        break;
+    }
+}
+
 void PulseMediaPlayer::endOnce(quint64 generation, bool played) {
-    if (generation == d->generation)
-        d->idle = true;
     if (generation != d->generation || d->endedGeneration == generation)
         return;
     d->endedGeneration = generation;
@@ -228,7 +298,6 @@ void PulseMediaPlayer::endOnce(quint64 generation, bool played) {
 void PulseMediaPlayer::handOver(quint64 generation) {
     if (generation != d->generation)
         return;
-    d->idle = true;
     if (!d->fallbackTried) {
         d->fallbackTried = true;
         d->fallback = createQtMediaPlayer();

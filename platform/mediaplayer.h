@@ -2,12 +2,14 @@
 
 #include "platform/platform_export.h"
 // The media player control: open (which starts playback), play, pause, stop and the
-// end-of-playback event. The real player decodes MP3 with libmpg123 and plays it through the
-// PulseAudio server, so a short sound loads no media framework. Where the file is no MP3, or no
-// server answers but a sound card could play it, it hands the file to Qt Multimedia's player,
-// loaded from its own module on first use. A file that is missing or cannot be played, or a machine without an audio
-// device, counts as played to its end: the event still comes, once, after open() has returned, so that whatever waits
-// for it (the start-up, the farewell) goes on. Tests install a FakeMediaPlayer.
+// end-of-playback event. The real player has the helper program ombrix-sound (beside this
+// library) decode the MP3 and play it through the PulseAudio server, so a short sound loads no
+// media framework and leaves neither the decoder nor the server's client in the caller. Where
+// the file is no MP3, no server answers but a sound card could play it, or the helper is
+// missing, it hands the file to Qt Multimedia's player, loaded from its own module on first use.
+// A file that is missing or cannot be played, or a machine without an audio device, counts as
+// played to its end: the event still comes, once, after open() has returned, so that whatever
+// waits for it (the start-up, the farewell) goes on. Tests install a FakeMediaPlayer.
 
 #include <QObject>
 #include <QString>
@@ -46,7 +48,9 @@ OMBRIX_PLATFORM_EXPORT void setMediaPlayerFactory(MediaPlayerFactory factory);
 class OMBRIX_PLATFORM_EXPORT PulseMediaPlayer : public MediaPlayer {
     Q_OBJECT
 public:
-    explicit PulseMediaPlayer(QObject* parent = nullptr);
+    // The helper is ombrix-sound beside this library unless another program is named.
+    explicit PulseMediaPlayer(QObject* parent = nullptr, const QString& helper = QString());
+    // Stops the helper and waits for it: none is left playing or unreaped.
     ~PulseMediaPlayer() override;
     void open(const QString& path) override;
     // Resumes after pause(); after stop() plays the file again from its start.
@@ -58,6 +62,7 @@ public:
 
 private:
     void start();
+    void finish(quint64 run, quint64 generation, int outcome);
     void endOnce(quint64 generation, bool played = true);
     void handOver(quint64 generation);
     struct Private;

@@ -19,7 +19,11 @@ QStringList partTargets(const QList<CopyStep>& steps) {
     return names;
 }
 
-bool isSuiteLibrary(const QString& name) {
+// The build's own binaries that no documented table names: the shared libraries and the sound
+// helper that the media player starts beside them.
+bool isSuiteBinary(const QString& name) {
+    if (name == QLatin1String("ombrix-sound"))
+        return true;
     return !name.contains(QLatin1Char('/')) && name.startsWith(QStringLiteral("lib")) &&
            name.contains(QStringLiteral(".so"));
 }
@@ -161,7 +165,7 @@ QList<CopyStep> copySteps(int mode) {
         QString target = file.name;
         target.replace(QLatin1Char('/'), QLatin1Char('\\'));
         const CopyRow row{file.installerName, target};
-        if (isSuiteLibrary(file.name))
+        if (isSuiteBinary(file.name))
             steps[1].rows << row;
         else if (file.name.startsWith(QStringLiteral("Skin/")))
             steps[13].rows << row;
@@ -214,7 +218,7 @@ QList<RemovalStage> removalStages() {
         path.replace(QLatin1Char('/'), QLatin1Char('\\'));
         if (path.startsWith("Skin\\" + kTheme19 + "\\"))
             one.entries << file(path);
-        else if (isSuiteLibrary(f.name))
+        else if (isSuiteBinary(f.name))
             linuxRows << file(path);
     }
     one.entries << folder("Skin\\" + kTheme19);

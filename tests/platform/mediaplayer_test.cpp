@@ -1,7 +1,7 @@
-// The real player: MP3 through the sound server without the media framework, the Qt player
-// where no server answers, and one end for every open, whatever the file and the machine.
+// The real player: MP3 played by the sound helper through the sound server, the Qt player where
+// the helper cannot play it, and one end for every open, whatever the file and the machine.
 #include "platform/mediaplayer.h"
-#include "platform/mp3decoder.h"
+#include "platform/soundhelper/exitcodes.h"
 #include "platform/testing/mediaplayer.h"
 
 #include "tests/support/installed.h"
@@ -18,11 +18,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kSounds = QStringLiteral(OMBRIX_SOURCE_DIR "/assets/sounds/");
+const QString kHelper = QStringLiteral(OMBRIX_SOUND_HELPER);
+// Longer than Bye.mp3 (2.9 s of sound) takes to play through the test server's null sink: up to
+// about 5 s.
+constexpr int kLongerThanTheSoundMs = 6500;
 
 // Runs the event loop until the count moves or a generous bound passes.
 void waitForEnd(const int& count, int boundMs) {
@@ -34,6 +39,35 @@ void waitForEnd(const int& count, int boundMs) {
     while (count == 0 && bound.isActive())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
+}
+
+// Runs the event loop until the condition holds or the bound passes.
+bool waitUntil(const std::function<bool()>& condition, int boundMs = 20000) {
+    QDeadlineTimer bound(boundMs);
+    while (!condition() && !bound.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return condition();
+}
+
+// The sound helpers this process has started and not reaped yet (a zombie counts).
+QList<int> soundHelpers() {
+    QList<int> found;
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        if (text.mid(open + 1, close - open - 1) == "ombrix-sound" && text.mid(close + 2).split(' ').value(1) == self)
+            found.append(pid.toInt());
+    }
+    return found;
 }
 
 bool mapped(const char* library) {
@@ -87,42 +121,60 @@ private:
     bool ready_ = false;
 };
 
-TEST(Mp3Decoder, DecodesTheSoundsAndRefusesWhatIsNoMp3) {
-    for (const char* name : {"Morning.mp3", "Afternoon.mp3", "Evening.mp3", "Night.mp3", "Bye.mp3"}) {
-        SCOPED_TRACE(name);
-        platform::Mp3Decoder decoder;
-        ASSERT_TRUE(decoder.open(kSounds + QLatin1String(name)));
-        EXPECT_GE(decoder.rate(), 8000);
-        EXPECT_TRUE(decoder.channels() == 1 || decoder.channels() == 2);
-        qint64 bytes = 0, loudest = 0;
-        char buffer[4096];
-        while (const qsizetype size = decoder.read(buffer, sizeof buffer)) {
-            ASSERT_EQ(size % (2 * decoder.channels()), 0);
-            bytes += size;
-            for (qsizetype i = 0; i + 1 < size; i += 2)
-                loudest = std::max<qint64>(loudest, std::abs(*reinterpret_cast<const int16_t*>(buffer + i)));
-        }
-        const double seconds = double(bytes) / (2.0 * decoder.channels() * decoder.rate());
-        EXPECT_GT(seconds, 0.2);
-        EXPECT_LT(seconds, 10.0);
-        EXPECT_GT(loudest, 1000) << "a sound, not silence";
-    }
+// How the helper ends, told by its exit code; its input ending (the caller closed it or died)
+// stops it like "stop".
+TEST(SoundHelper, ExitCodeSaysHowItEnded) {
+    PulseServer server;
+    if (!server.ready())
+        GTEST_SKIP() << "no pulseaudio here";
+    QTemporaryDir folder;
+    const QString garbage = folder.filePath(QStringLiteral("Garbage.mp3"));
+    ASSERT_TRUE(testing_support::writeBytes(garbage, QByteArray(4096, 'x')));
+    const QByteArray nowhere = "unix:" + QFile::encodeName(folder.filePath(QStringLiteral("none")));
+    const bool device =
+        !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*D*p")}, QDir::System).isEmpty();
 
-    testing_support::TempProgramFolder folder;
-    QByteArray cut = QByteArray(4096, 'x');
-    ASSERT_TRUE(testing_support::writeBytes(folder.file("\\Garbage.mp3"), cut));
-    ASSERT_TRUE(testing_support::writeBytes(folder.file("\\Empty.mp3"), QByteArray()));
-    for (const char* name : {"\\Garbage.mp3", "\\Empty.mp3", "\\Missing.mp3"}) {
-        SCOPED_TRACE(name);
-        platform::Mp3Decoder decoder;
-        EXPECT_FALSE(decoder.open(folder.file(name)));
-        char buffer[64];
-        EXPECT_EQ(decoder.read(buffer, sizeof buffer), 0);
+    struct Case {
+        const char* what;
+        QString file;
+        QByteArray server;
+        QByteArray input;
+        bool closeInput;
+        int code;
+    } cases[] = {
+        {"played to its end", kSounds + QStringLiteral("Bye.mp3"), server.address(), {}, false, soundhelper::kPlayed},
+        {"no MP3", garbage, server.address(), {}, false, soundhelper::kHandOver},
+        {"no server",
+         kSounds + QStringLiteral("Bye.mp3"),
+         nowhere,
+         {},
+         false,
+         device ? soundhelper::kHandOver : soundhelper::kUnplayable},
+        {"told to stop", kSounds + QStringLiteral("Bye.mp3"), server.address(), "pause\nstop\n", false,
+         soundhelper::kStopped},
+        {"input ended while paused", kSounds + QStringLiteral("Bye.mp3"), server.address(), "pause\n", true,
+         soundhelper::kStopped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess helper;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(c.server));
+        helper.setProcessEnvironment(env);
+        helper.start(kHelper, {c.file});
+        ASSERT_TRUE(helper.waitForStarted());
+        helper.write(c.input);
+        if (c.closeInput)
+            helper.closeWriteChannel();
+        ASSERT_TRUE(helper.waitForFinished(20000));
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(helper.exitCode(), c.code);
     }
 }
 
-// Every open ends once, after open() has returned; the MP3 goes through the server and never
-// loads Qt Multimedia, while a file the decoder refuses still ends through the Qt player.
+// Every open ends once, after open() has returned; the MP3 is played by the helper, so the
+// process maps neither Qt Multimedia nor the decoder nor the sound server's client, while a
+// file the decoder refuses still ends through the Qt player.
 TEST(PulseMediaPlayer, EveryOpenEndsOnceAfterOpenReturns) {
     PulseServer server;
     if (!server.ready())
@@ -133,7 +185,7 @@ TEST(PulseMediaPlayer, EveryOpenEndsOnceAfterOpenReturns) {
 
     struct Case {
         QString file;
-        bool leavesQtMultimediaUnloaded;
+        bool leavesTheProcessLight;
     } cases[] = {
         {kSounds + QStringLiteral("bye.MP3"), true}, // opened without regard to case
         {folder.file("\\Missing.mp3"), true},
@@ -149,13 +201,59 @@ TEST(PulseMediaPlayer, EveryOpenEndsOnceAfterOpenReturns) {
         EXPECT_EQ(player.fileName(), c.file);
         waitForEnd(ended, 20000);
         EXPECT_EQ(ended, 1);
-        if (c.leavesQtMultimediaUnloaded)
-            EXPECT_FALSE(mapped("libQt6Multimedia"));
+        EXPECT_TRUE(soundHelpers().isEmpty());
+        if (c.leavesTheProcessLight)
+            for (const char* library : {"libQt6Multimedia", "libpulse", "libmpg123"})
+                EXPECT_FALSE(mapped(library)) << library;
         QObject::disconnect(connection);
     }
 }
 
-TEST(PulseMediaPlayer, StopEndsWithoutTheEventAndPlayStartsAgain) {
+// Pause holds the helper's sound past its length and play resumes it; stop and the player's
+// end take the helper with them, without the event.
+TEST(PulseMediaPlayer, PauseStopAndTheEndReachTheHelper) {
+    PulseServer server;
+    if (!server.ready())
+        GTEST_SKIP() << "no pulseaudio here";
+    ScopedPulseServer use(server.address());
+    int ended = 0;
+    {
+        platform::PulseMediaPlayer player;
+        QObject::connect(&player, &platform::MediaPlayer::playbackEnded, [&] { ++ended; });
+
+        player.open(kSounds + QStringLiteral("Bye.mp3"));
+        player.pause();
+        waitForEnd(ended, kLongerThanTheSoundMs);
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(soundHelpers().size(), 1);
+        player.play();
+        waitForEnd(ended, 20000);
+        EXPECT_EQ(ended, 1);
+        EXPECT_TRUE(soundHelpers().isEmpty());
+
+        player.open(kSounds + QStringLiteral("Night.mp3"));
+        player.pause();
+        ASSERT_TRUE(waitUntil([] { return soundHelpers().size() == 1; }));
+        player.stop();
+        EXPECT_TRUE(soundHelpers().isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ended, 1);
+        // play() after stop() starts the sound again; a second open() while it plays replaces it.
+        player.play();
+        ASSERT_TRUE(waitUntil([] { return soundHelpers().size() == 1; }));
+        const int replaced = soundHelpers().value(0);
+        player.pause();
+        player.open(kSounds + QStringLiteral("Morning.mp3"));
+        player.pause();
+        EXPECT_FALSE(soundHelpers().contains(replaced));
+        ASSERT_TRUE(waitUntil([] { return soundHelpers().size() == 1; }));
+    }
+    EXPECT_TRUE(soundHelpers().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(PulseMediaPlayer, PlayAfterTheEndPlaysAgainWithoutASecondEvent) {
     PulseServer server;
     if (!server.ready())
         GTEST_SKIP() << "no pulseaudio here";
@@ -165,17 +263,30 @@ TEST(PulseMediaPlayer, StopEndsWithoutTheEventAndPlayStartsAgain) {
     QObject::connect(&player, &platform::MediaPlayer::playbackEnded, [&] { ++ended; });
 
     player.open(kSounds + QStringLiteral("Bye.mp3"));
-    player.pause();
-    player.play();
-    player.stop();
-    player.play();
     waitForEnd(ended, 20000);
     EXPECT_EQ(ended, 1);
-    // A play() after the end plays the sound again but the open has had its one event.
     player.play();
-    player.open(kSounds + QStringLiteral("Night.mp3"));
-    waitForEnd(ended = 0, 20000);
+    ASSERT_TRUE(waitUntil([] { return soundHelpers().size() == 1; }));
+    ASSERT_TRUE(waitUntil([] { return soundHelpers().isEmpty(); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(ended, 1);
+}
+
+// Without its helper the player still sounds: the Qt player takes the file.
+TEST(PulseMediaPlayer, MissingHelperHandsOverToTheQtPlayer) {
+    PulseServer server;
+    if (!server.ready())
+        GTEST_SKIP() << "no pulseaudio here";
+    ScopedPulseServer use(server.address());
+    QTemporaryDir empty;
+    platform::PulseMediaPlayer player(nullptr, empty.filePath(QStringLiteral("ombrix-sound")));
+    int ended = 0;
+    QObject::connect(&player, &platform::MediaPlayer::playbackEnded, [&] { ++ended; });
+    player.open(kSounds + QStringLiteral("Bye.mp3"));
+    EXPECT_EQ(ended, 0);
+    waitForEnd(ended, 20000);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(mapped("libQt6Multimedia"));
 }
 
 // Where no server answers, the Qt player takes the file if a device could play it; with no
@@ -185,15 +296,18 @@ TEST(PulseMediaPlayer, EndsOnceWhereNoServerAnswers) {
     ScopedPulseServer use("unix:" + QFile::encodeName(nowhere.filePath(QStringLiteral("none"))));
     const bool loadedBefore = mapped("libQt6Multimedia");
     platform::PulseMediaPlayer player;
-    int ended = 0;
+    int ended = 0, failed = 0;
     QObject::connect(&player, &platform::MediaPlayer::playbackEnded, [&] { ++ended; });
+    QObject::connect(&player, &platform::MediaPlayer::playbackFailed, [&] { ++failed; });
     player.open(kSounds + QStringLiteral("Bye.mp3"));
     EXPECT_EQ(ended, 0);
     waitForEnd(ended, 20000);
     EXPECT_EQ(ended, 1);
     if (!loadedBefore &&
-        QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*D*p")}, QDir::System).isEmpty())
+        QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*D*p")}, QDir::System).isEmpty()) {
+        EXPECT_EQ(failed, 1);
         EXPECT_FALSE(mapped("libQt6Multimedia"));
+    }
 }
 
 TEST(MediaPlayerFactory, TestsCanInstallTheirOwnPlayer) {

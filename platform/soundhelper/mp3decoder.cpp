@@ -1,10 +1,9 @@
 #include "mp3decoder.h"
 
-#include <QFile>
 #include <mpg123.h>
 #include <mutex>
 
-namespace platform {
+namespace soundhelper {
 
 Mp3Decoder::Mp3Decoder() {
     // Required once by libraries older than 1.27; harmless after.
@@ -22,7 +21,7 @@ Mp3Decoder::~Mp3Decoder() {
     }
 }
 
-bool Mp3Decoder::open(const QString& path) {
+bool Mp3Decoder::open(const char* path) {
     rate_ = channels_ = 0;
     if (!handle_)
         return false;
@@ -34,7 +33,7 @@ bool Mp3Decoder::open(const QString& path) {
     mpg123_rates(&rates, &count);
     for (size_t i = 0; i < count; ++i)
         mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open(handle_, QFile::encodeName(path).constData()) != MPG123_OK)
+    if (mpg123_open(handle_, path) != MPG123_OK)
         return false;
     long rate = 0;
     int channels = 0, encoding = 0;
@@ -47,18 +46,18 @@ bool Mp3Decoder::open(const QString& path) {
     return true;
 }
 
-qsizetype Mp3Decoder::read(char* buffer, qsizetype size) {
+std::size_t Mp3Decoder::read(char* buffer, std::size_t size) {
     if (!handle_ || rate_ == 0)
         return 0;
     for (;;) {
         size_t done = 0;
-        const int result = mpg123_read(handle_, reinterpret_cast<unsigned char*>(buffer), size_t(size), &done);
+        const int result = mpg123_read(handle_, reinterpret_cast<unsigned char*>(buffer), size, &done);
         if (done > 0)
-            return qsizetype(done);
+            return done;
         // A format change inside the file is not followed: the samples keep the first one's.
         if (result != MPG123_NEW_FORMAT)
             return 0;
     }
 }
 
-} // namespace platform
+} // namespace soundhelper

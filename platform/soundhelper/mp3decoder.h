@@ -1,28 +1,26 @@
 #pragma once
-
-#include "platform/platform_export.h"
 // MPEG audio to PCM through libmpg123: signed 16-bit, native byte order, channels interleaved.
 
-#include <QString>
-#include <QtGlobal>
+#include <cstddef>
 
 struct mpg123_handle_struct;
 
-namespace platform {
+namespace soundhelper {
 
-class OMBRIX_PLATFORM_EXPORT Mp3Decoder {
+class Mp3Decoder {
 public:
     Mp3Decoder();
     ~Mp3Decoder();
     Mp3Decoder(const Mp3Decoder&) = delete;
     Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
-    // False when the file cannot be read or holds no MPEG audio frame.
-    bool open(const QString& path);
+    // False when the file cannot be read or holds no MPEG audio frame. The path is in the
+    // file system's own bytes.
+    bool open(const char* path);
     int rate() const { return rate_; }
     int channels() const { return channels_; }
     // Up to size bytes of whole samples; 0 at the end of the stream or on a decoding error.
-    qsizetype read(char* buffer, qsizetype size);
+    std::size_t read(char* buffer, std::size_t size);
 
 private:
     ::mpg123_handle_struct* handle_ = nullptr;
@@ -30,4 +28,4 @@ private:
     int channels_ = 0;
 };
 
-} // namespace platform
+} // namespace soundhelper
