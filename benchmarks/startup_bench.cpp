@@ -1,8 +1,10 @@
 // Start-up to the tray and resident memory idle in the tray: Ombrix.exe with pacing at zero (only
-// the work) against a bare Qt Widgets program that shows a tray icon, launched in pairs in the same
-// run. Both run twice: with no sound server, and under a private PulseAudio server with a null
-// sink that the benchmark starts and stops, so the greeting's sound path is measured. Each figure
-// is the median of the pairs, with the median of the per-pair ratios to the bare program.
+// the work) against a bare Qt Widgets program that shows a tray icon, launched in turn in the same
+// run with two yardsticks: the splash's two texts drawn once before the tray icon, and the same
+// splash done with plain Qt widgets. All run twice: with no sound server, and under a private
+// PulseAudio server with a null sink that the benchmark starts and stops, so the greeting's sound
+// path is measured. Each figure is the median of the rounds, with the median of the per-round
+// ratios.
 //
 // The offscreen platform has no tray host, so the clock stops when the program requests its
 // icon (QSystemTrayIcon::show): Ombrix announces it on the log category "ombrix.tray", the
@@ -21,6 +23,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QProgressBar>
@@ -38,12 +41,39 @@ namespace {
 
 const char* const kBareFlag = "--minimal-tray";
 const char* const kSplashFlag = "--splash-then-tray";
+const char* const kTextsFlag = "--texts-then-tray";
 const QByteArray kMarker = "tray icon requested";
 constexpr int kSettleMs = 5000;
 
 int runBareTray(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QPixmap picture(32, 32);
+    picture.fill(Qt::red);
+    QSystemTrayIcon icon{QIcon(picture)};
+    icon.setToolTip(QStringLiteral("minimal"));
+    std::fprintf(stderr, "%s\n", kMarker.constData());
+    std::fflush(stderr);
+    icon.show();
+    return app.exec();
+}
+
+// The least any program showing the splash must do: its two texts drawn once, with no window,
+// then the tray icon. What this costs over the bare program is the fonts' own start.
+int runTextsThenTray(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QImage canvas(511, 417, QImage::Format_RGB32);
+    canvas.fill(QColor(0x0b, 0x2a, 0x4a));
+    {
+        QPainter painter(&canvas);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.drawText(400, 20, QStringLiteral("Service Pack 2"));
+        painter.setFont(QApplication::font());
+        painter.drawText(12, 400, QStringLiteral("起動してます..."));
+    }
     QPixmap picture(32, 32);
     picture.fill(Qt::red);
     QSystemTrayIcon icon{QIcon(picture)};
@@ -223,24 +253,31 @@ void measurePairs(benchmark::State& state, bool withSoundServer) {
     const QString address = server ? server->address() : QString();
     std::vector<double> startOmbrix, startBare, startRatio, rssOmbrix, rssBare, rssRatio;
     std::vector<double> startSplash, startSplashRatio, rssSplash, rssSplashRatio;
+    std::vector<double> startTexts, startTextsRatio, rssTexts, rssTextsRatio;
     bool bareFirst = true;
     for (auto _ : state) {
         // The order alternates, so a drift of the machine's load weighs on all alike.
-        std::optional<Sample> bare, splash, own;
+        std::optional<Sample> bare, texts, splash, own;
         if (bareFirst) {
             bare = launch(selfPath(), {QString::fromLatin1(kBareFlag)}, address);
+            texts = launch(selfPath(), {QString::fromLatin1(kTextsFlag)}, address);
             splash = launch(selfPath(), {QString::fromLatin1(kSplashFlag)}, address);
         }
         own = launch(ombrix, {}, address);
         if (!bareFirst) {
             splash = launch(selfPath(), {QString::fromLatin1(kSplashFlag)}, address);
+            texts = launch(selfPath(), {QString::fromLatin1(kTextsFlag)}, address);
             bare = launch(selfPath(), {QString::fromLatin1(kBareFlag)}, address);
         }
         bareFirst = !bareFirst;
-        if (!bare || !splash || !own) {
+        if (!bare || !texts || !splash || !own) {
             state.SkipWithError("a program never requested its tray icon");
             return;
         }
+        startTexts.push_back(texts->startMs);
+        startTextsRatio.push_back(texts->startMs / bare->startMs);
+        rssTexts.push_back(texts->rssMiB);
+        rssTextsRatio.push_back(texts->rssMiB / bare->rssMiB);
         startSplash.push_back(splash->startMs);
         startSplashRatio.push_back(own->startMs / splash->startMs);
         rssSplash.push_back(splash->rssMiB);
@@ -259,6 +296,11 @@ void measurePairs(benchmark::State& state, bool withSoundServer) {
     state.counters["rss_MiB"] = median(rssOmbrix);
     state.counters["bare_rss_MiB"] = median(rssBare);
     state.counters["rss_ratio"] = median(rssRatio);
+    // The texts alone against the bare program; Ombrix against the same splash in plain Qt.
+    state.counters["texts_start_ms"] = median(startTexts);
+    state.counters["texts_start_ratio"] = median(startTextsRatio);
+    state.counters["texts_rss_MiB"] = median(rssTexts);
+    state.counters["texts_rss_ratio"] = median(rssTextsRatio);
     state.counters["splash_start_ms"] = median(startSplash);
     state.counters["splash_start_ratio"] = median(startSplashRatio);
     state.counters["splash_rss_MiB"] = median(rssSplash);
@@ -281,6 +323,8 @@ BENCHMARK(BM_StartUpPulseAudioNullSink)->UseManualTime()->Iterations(7)->Unit(be
 int main(int argc, char** argv) {
     if (argc > 1 && qstrcmp(argv[1], kBareFlag) == 0)
         return runBareTray(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kTextsFlag) == 0)
+        return runTextsThenTray(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], kSplashFlag) == 0)
         return runSplashThenTray(argc, argv);
     benchmark::Initialize(&argc, argv);
