@@ -45,8 +45,8 @@ const char* const kTextsFlag = "--texts-then-tray";
 const QByteArray kMarker = "tray icon requested";
 constexpr int kSettleMs = 5000;
 
-int runBareTray(int argc, char** argv) {
-    QApplication app(argc, argv);
+// The three plain programs end alike: a tray icon, announced, then the event loop.
+int showTrayIcon() {
     QApplication::setQuitOnLastWindowClosed(false);
     QPixmap picture(32, 32);
     picture.fill(Qt::red);
@@ -55,7 +55,12 @@ int runBareTray(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", kMarker.constData());
     std::fflush(stderr);
     icon.show();
-    return app.exec();
+    return QApplication::exec();
+}
+
+int runBareTray(int argc, char** argv) {
+    QApplication app(argc, argv);
+    return showTrayIcon();
 }
 
 // The least any program showing the splash must do: its two texts drawn once, with no window,
@@ -74,14 +79,7 @@ int runTextsThenTray(int argc, char** argv) {
         painter.setFont(QApplication::font());
         painter.drawText(12, 400, QStringLiteral("起動してます..."));
     }
-    QPixmap picture(32, 32);
-    picture.fill(Qt::red);
-    QSystemTrayIcon icon{QIcon(picture)};
-    icon.setToolTip(QStringLiteral("minimal"));
-    std::fprintf(stderr, "%s\n", kMarker.constData());
-    std::fflush(stderr);
-    icon.show();
-    return app.exec();
+    return showTrayIcon();
 }
 
 // The yardstick for the work Ombrix must show before its tray: the same splash done with plain
@@ -121,12 +119,7 @@ int runSplashThenTray(int argc, char** argv) {
         QCoreApplication::processEvents();
     }
     splash->close();
-    QSystemTrayIcon icon{QIcon(picture.scaled(32, 32))};
-    icon.setToolTip(QStringLiteral("minimal"));
-    std::fprintf(stderr, "%s\n", kMarker.constData());
-    std::fflush(stderr);
-    icon.show();
-    return app.exec();
+    return showTrayIcon();
 }
 
 QString selfPath() {
