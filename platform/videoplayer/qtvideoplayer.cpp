@@ -27,12 +27,14 @@ QtVideoPlayer::QtVideoPlayer(QWidget* owner)
     });
     // A source that ends or cannot be played hands over to the next, as a playlist does.
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+        if (status == QMediaPlayer::EndOfMedia)
             playNext();
+        else if (status == QMediaPlayer::InvalidMedia)
+            sourceFailed();
     });
     connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString&) {
         if (error != QMediaPlayer::NoError)
-            playNext();
+            sourceFailed();
     });
 }
 
@@ -52,24 +54,53 @@ void QtVideoPlayer::play(const QList<QUrl>& sources) {
 }
 
 void QtVideoPlayer::stop() {
+    ++attempt_;
     pending_.clear();
+    current_.clear();
     player_->stop();
     player_->setSource(QUrl());
 }
 
 void QtVideoPlayer::playNext() {
+    current_.clear();
     if (pending_.isEmpty())
         return;
+    retried_ = false;
+    start(pending_.takeFirst());
+}
+
+void QtVideoPlayer::start(const QUrl& source) {
+    current_ = source;
     frameSeen_ = false;
+    failureHandled_ = true;
     // Deferred: the player may report a status from inside setSource.
-    const QUrl next = pending_.takeFirst();
     QMetaObject::invokeMethod(
         this,
-        [this, next] {
-            player_->setSource(next);
+        [this, source, attempt = ++attempt_] {
+            if (attempt != attempt_)
+                return;
+            failureHandled_ = false;
+            // Emptied first: the same address again would be taken as no change.
+            player_->setSource(QUrl());
+            player_->setSource(source);
             player_->play();
         },
         Qt::QueuedConnection);
+}
+
+void QtVideoPlayer::sourceFailed() {
+    if (failureHandled_ || current_.isEmpty())
+        return;
+    failureHandled_ = true;
+    // On a busy machine GStreamer now and then fails a clip that plays, when its decoder meets
+    // the stream before the way to the picture is linked: a source that fails before its
+    // first picture gets one more try before the next one.
+    if (!frameSeen_ && !retried_) {
+        retried_ = true;
+        start(current_);
+        return;
+    }
+    playNext();
 }
 
 } // namespace platform

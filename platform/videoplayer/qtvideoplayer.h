@@ -21,12 +21,21 @@ public:
 
 private:
     void playNext();
+    void start(const QUrl& source);
+    void sourceFailed();
 
     QVideoWidget* view_;
     QMediaPlayer* player_;
     QAudioOutput* output_;
     QList<QUrl> pending_;
+    QUrl current_;
     bool frameSeen_ = false;
+    // The current source has been given its second try.
+    bool retried_ = false;
+    // A failure of the current attempt has been handled (the player may report it twice).
+    bool failureHandled_ = false;
+    // Counts the starts and the stops: a deferred start of an earlier one does nothing.
+    quint64 attempt_ = 0;
 };
 
 } // namespace platform

@@ -14,6 +14,7 @@ byte, and on request misbehaves the way real sites do. Reserved path prefixes:
   /__cut/<path>                <path> with its full length declared, cut off half-way
   /__nolength/<path>           <path> without a declared length (ends when the server closes)
   /__hang/<path>               read the request, never answer
+  /__failfirst/<path>          the first request of <path> answers 503, later ones serve it
   /__charset/<name>/<path>     <path> declared as text/html; charset=<name>
   /__redirect?to=<url>         302 to <url> (also /__redirect/<code>?to=<url>)
 
@@ -90,6 +91,8 @@ class Handler(BaseHTTPRequestHandler):
     ftp_home = None  # the FTP account's home, where uploaded reports land
     state = None  # working copies of the files the scripts change
     board_lock = threading.Lock()
+    failed_once = set()  # the /__failfirst/ paths already answered 503
+    failed_lock = threading.Lock()
 
     def log_message(self, format, *args):  # the request log says all that matters
         pass
@@ -128,6 +131,15 @@ class Handler(BaseHTTPRequestHandler):
         m = re.match(r"^/__status/(\d{3})(/.*)?$", path)
         if m:
             return self.error_page(int(m.group(1)), send_body)
+
+        m = re.match(r"^/__failfirst(/.*)$", path)
+        if m:
+            with self.failed_lock:
+                first = m.group(1) not in self.failed_once
+                self.failed_once.add(m.group(1))
+            if first:
+                return self.error_page(503, send_body)
+            path = m.group(1)
 
         if path.startswith("/maker/") and self.read_file(path) is None or path == "/maker/bbs/write.txt":
             body = self.maker_script(path, parsed.query)

@@ -17,11 +17,8 @@ using namespace Qt::StringLiterals;
 
 using StreamPlayback = testing_support::SampleSitesTest;
 
-// GStreamer's Ogg reader seeks over HTTP: the sample server answers byte ranges for it. Off by
-// default: it passes when run by itself (--gtest_also_run_disabled_tests), but a first run in a
-// fresh build on a busy machine once waited a minute for a picture that never came, and the
-// cause is not found yet.
-TEST_F(StreamPlayback, DISABLED_PlaysTheClipToItsFirstPicture) {
+// GStreamer's Ogg reader seeks over HTTP: the sample server answers byte ranges for it.
+TEST_F(StreamPlayback, PlaysTheClipToItsFirstPicture) {
     testing_support::Installed<platform::ManualClock> clock(QDateTime(QDate(2004, 9, 15), QTime(18, 0)));
     QPointer<stream::stream> window = stream::stream::load();
     window->show();
@@ -34,4 +31,33 @@ TEST_F(StreamPlayback, DISABLED_PlaysTheClipToItsFirstPicture) {
     EXPECT_TRUE(shown.count() > 0 || shown.wait(60000));
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// On a busy machine GStreamer now and then fails this clip before its first picture (its
+// decoder meets the stream before the way to the picture is linked): such a source is tried
+// once more, and one that fails again gives way to the next.
+TEST_F(StreamPlayback, ASourceThatFailsBeforeItsPictureIsTriedOnceMore) {
+    const QString base = sites->httpAddress();
+    const struct {
+        const char* name;
+        QList<QUrl> sources;
+        qsizetype requestsOfTheFirst;
+    } cases[] = {
+        {"fails once", {QUrl(base + u"__failfirst/video/clip.ogv"_s)}, 2},
+        {"fails for good", {QUrl(base + u"__status/404/video/clip.ogv"_s), QUrl(base + u"video/clip.ogv"_s)}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sites->clearRequests();
+        QWidget owner;
+        const std::unique_ptr<platform::VideoPlayer> player = platform::createVideoPlayer(&owner);
+        ASSERT_TRUE(player) << "the video module did not load";
+        QSignalSpy shown(player.get(), &platform::VideoPlayer::frameShown);
+        player->play(c.sources);
+        EXPECT_TRUE(shown.wait(60000));
+        const QString first = c.sources.first().path();
+        const QStringList asked = sites->requests().filter(u"GET "_s + first + u" "_s);
+        EXPECT_GE(asked.size(), c.requestsOfTheFirst) << asked.join(u", "_s).toStdString();
+        player->stop();
+    }
 }
