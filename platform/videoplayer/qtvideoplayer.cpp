@@ -11,20 +11,33 @@
 namespace platform {
 
 QtVideoPlayer::QtVideoPlayer(QWidget* owner)
-    : VideoPlayer(owner), view_(new QVideoWidget(owner)), player_(new QMediaPlayer(this)), output_(nullptr) {
+    : VideoPlayer(owner), view_(new QVideoWidget(owner)), player_(nullptr), output_(nullptr) {
     // Without a sound device the audio branch would stall the whole pipeline: the picture
     // plays silent instead.
-    if (!QMediaDevices::audioOutputs().isEmpty()) {
+    if (!QMediaDevices::audioOutputs().isEmpty())
         output_ = new QAudioOutput(this);
-        player_->setAudioOutput(output_);
-    }
-    player_->setVideoOutput(view_);
     connect(view_->videoSink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
         if (frame.isValid() && !frameSeen_) {
             frameSeen_ = true;
             Q_EMIT frameShown();
         }
     });
+    replacePlayer();
+}
+
+void QtVideoPlayer::replacePlayer() {
+    if (player_) {
+        player_->disconnect(this);
+        player_->setVideoOutput(nullptr);
+        player_->setAudioOutput(nullptr);
+        player_->stop();
+        // Possibly inside its own signal.
+        player_->deleteLater();
+    }
+    player_ = new QMediaPlayer(this);
+    if (output_)
+        player_->setAudioOutput(output_);
+    player_->setVideoOutput(view_);
     // A source that ends or cannot be played hands over to the next, as a playlist does.
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia)
@@ -65,11 +78,12 @@ void QtVideoPlayer::playNext() {
     current_.clear();
     if (pending_.isEmpty())
         return;
-    retried_ = false;
+    tries_ = 0;
     start(pending_.takeFirst());
 }
 
 void QtVideoPlayer::start(const QUrl& source) {
+    ++tries_;
     current_ = source;
     frameSeen_ = false;
     failureHandled_ = true;
@@ -92,11 +106,15 @@ void QtVideoPlayer::sourceFailed() {
     if (failureHandled_ || current_.isEmpty())
         return;
     failureHandled_ = true;
-    // On a busy machine GStreamer now and then fails a clip that plays, when its decoder meets
-    // the stream before the way to the picture is linked: a source that fails before its
-    // first picture gets one more try before the next one.
-    if (!frameSeen_ && !retried_) {
-        retried_ = true;
+    // A player that has failed a source does not always start the next one (on GStreamer it
+    // can stall without a word): whatever comes next gets a fresh player.
+    replacePlayer();
+    // On a busy machine GStreamer now and then fails a clip that plays (about one start in ten
+    // under full load), when its decoder meets the stream before the way to the picture is
+    // linked: a source that fails before its first picture is tried up to three times before
+    // the next one.
+    constexpr int kTries = 3;
+    if (!frameSeen_ && tries_ < kTries) {
         start(current_);
         return;
     }

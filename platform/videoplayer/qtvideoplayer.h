@@ -23,6 +23,7 @@ private:
     void playNext();
     void start(const QUrl& source);
     void sourceFailed();
+    void replacePlayer();
 
     QVideoWidget* view_;
     QMediaPlayer* player_;
@@ -30,8 +31,8 @@ private:
     QList<QUrl> pending_;
     QUrl current_;
     bool frameSeen_ = false;
-    // The current source has been given its second try.
-    bool retried_ = false;
+    // Tries of the current source so far.
+    int tries_ = 0;
     // A failure of the current attempt has been handled (the player may report it twice).
     bool failureHandled_ = false;
     // Counts the starts and the stops: a deferred start of an earlier one does nothing.

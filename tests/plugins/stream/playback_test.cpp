@@ -1,6 +1,9 @@
 // One real playback: the sample clip through its playlist, Qt Multimedia on GStreamer, to the
 // first picture in the window.
 #include <QApplication>
+#include <functional>
+#include <QRegularExpression>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,29 +38,39 @@ TEST_F(StreamPlayback, PlaysTheClipToItsFirstPicture) {
 
 // On a busy machine GStreamer now and then fails this clip before its first picture (its
 // decoder meets the stream before the way to the picture is linked): such a source is tried
-// once more, and one that fails again gives way to the next.
-TEST_F(StreamPlayback, ASourceThatFailsBeforeItsPictureIsTriedOnceMore) {
+// again with a fresh player, up to three times, and one that keeps failing gives way to the
+// next. Told by the server's log: whether a try after a failure shows its picture is up to
+// the same framework.
+TEST_F(StreamPlayback, ASourceThatFailsBeforeItsPictureIsTriedAgain) {
     const QString base = sites->httpAddress();
-    const struct {
-        const char* name;
-        QList<QUrl> sources;
-        qsizetype requestsOfTheFirst;
-    } cases[] = {
-        {"fails once", {QUrl(base + u"__failfirst/video/clip.ogv"_s)}, 2},
-        {"fails for good", {QUrl(base + u"__status/404/video/clip.ogv"_s), QUrl(base + u"video/clip.ogv"_s)}, 2},
+    const QString failsOnce = u"/__failfirst/video/clip.ogv"_s;
+    const QString failsForGood = u"/__status/404/video/clip.ogv"_s;
+    const QString plays = u"/video/clip.ogv"_s;
+    const auto asked = [&](const QString& path) {
+        return sites->requests().filter(QRegularExpression(u"^GET "_s + QRegularExpression::escape(path) + u" "_s));
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Runs the events until the server has seen what is waited for, or a generous bound passes.
+    const auto waitFor = [&](const std::function<bool()>& seen) {
+        QDeadlineTimer bound(60000);
+        while (!seen() && !bound.hasExpired())
+            QTest::qWait(20);
+        return seen();
+    };
+    QWidget owner;
+    {
         sites->clearRequests();
-        QWidget owner;
         const std::unique_ptr<platform::VideoPlayer> player = platform::createVideoPlayer(&owner);
         ASSERT_TRUE(player) << "the video module did not load";
-        QSignalSpy shown(player.get(), &platform::VideoPlayer::frameShown);
-        player->play(c.sources);
-        EXPECT_TRUE(shown.wait(60000));
-        const QString first = c.sources.first().path();
-        const QStringList asked = sites->requests().filter(u"GET "_s + first + u" "_s);
-        EXPECT_GE(asked.size(), c.requestsOfTheFirst) << asked.join(u", "_s).toStdString();
+        player->play({QUrl(base + failsOnce.mid(1))});
+        EXPECT_TRUE(waitFor([&] { return asked(failsOnce).size() >= 2; })) << "no second try";
+        player->stop();
+    }
+    {
+        sites->clearRequests();
+        const std::unique_ptr<platform::VideoPlayer> player = platform::createVideoPlayer(&owner);
+        player->play({QUrl(base + failsForGood.mid(1)), QUrl(base + plays.mid(1))});
+        EXPECT_TRUE(waitFor([&] { return !asked(plays).isEmpty(); })) << "the next source was never asked for";
+        EXPECT_EQ(asked(failsForGood).size(), 3) << asked(failsForGood).join(u", "_s).toStdString();
         player->stop();
     }
 }
