@@ -15,6 +15,8 @@
 //   cmake --build build --target bench_startup_bench && build/bin/bench_startup_bench
 #include <benchmark/benchmark.h>
 
+#include "tests/support/pulse_server.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -143,42 +145,6 @@ qint64 residentKiB(qint64 pid) {
     return 0;
 }
 
-// A PulseAudio server with a null sink on a private runtime folder, for the life of the object.
-class PulseServer {
-public:
-    PulseServer() {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty() || !runtime_.isValid())
-            return;
-        const QString socket = runtime_.filePath(QStringLiteral("native"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        env.insert(QStringLiteral("HOME"), runtime_.path());
-        server_.setProcessEnvironment(env);
-        server_.start(program,
-                      {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                       QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
-                       QStringLiteral("--load=module-null-sink"),
-                       QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
-        QDeadlineTimer bound(20000);
-        while (server_.waitForStarted() && !QFileInfo::exists(socket) && !bound.hasExpired() &&
-               server_.state() == QProcess::Running)
-            QThread::msleep(10);
-        if (QFileInfo::exists(socket))
-            address_ = QStringLiteral("unix:") + socket;
-    }
-    ~PulseServer() {
-        server_.kill();
-        server_.waitForFinished();
-    }
-    QString address() const { return address_; }
-
-private:
-    QTemporaryDir runtime_;
-    QProcess server_;
-    QString address_;
-};
-
 struct Sample {
     double startMs = 0;
     double rssMiB = 0;
@@ -235,15 +201,15 @@ void measurePairs(benchmark::State& state, bool withSoundServer) {
         state.SkipWithError("Ombrix.exe not built");
         return;
     }
-    std::optional<PulseServer> server;
+    std::optional<testing_support::PulseServer> server;
     if (withSoundServer) {
         server.emplace();
-        if (server->address().isEmpty()) {
+        if (!server->ready()) {
             state.SkipWithError("no pulseaudio to start");
             return;
         }
     }
-    const QString address = server ? server->address() : QString();
+    const QString address = server ? QString::fromLocal8Bit(server->address()) : QString();
     std::vector<double> startOmbrix, startBare, startRatio, rssOmbrix, rssBare, rssRatio;
     std::vector<double> startSplash, startSplashRatio, rssSplash, rssSplashRatio;
     std::vector<double> startTexts, startTextsRatio, rssTexts, rssTextsRatio;

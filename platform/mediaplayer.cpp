@@ -137,9 +137,6 @@ struct PulseMediaPlayer::Private {
     QByteArray helper;
     QString fileName;
     QString resolved;
-    // Each open() starts a new generation; an end reported for an older one is stale.
-    quint64 generation = 0;
-    quint64 endedGeneration = 0;
     // Each start and each halt begin a new run; an outcome posted for an older one is stale.
     quint64 run = 0;
     std::shared_ptr<Run> current;
@@ -178,7 +175,7 @@ struct PulseMediaPlayer::Private {
         }
         worker.join();
     }
-    bool handedOver() const { return fallback && fallbackGeneration == generation; }
+    bool handedOver(quint64 current) const { return fallback && fallbackGeneration == current; }
 };
 
 PulseMediaPlayer::PulseMediaPlayer(QObject* parent, const QString& helper)
@@ -192,7 +189,7 @@ PulseMediaPlayer::~PulseMediaPlayer() {
 }
 
 void PulseMediaPlayer::open(const QString& path) {
-    const quint64 generation = ++d->generation;
+    const quint64 generation = beginOpen();
     d->fileName = path;
     d->halt();
     if (d->fallback)
@@ -201,7 +198,7 @@ void PulseMediaPlayer::open(const QString& path) {
     d->resolved = files::resolve(path);
     if (!QFileInfo(d->resolved).isFile()) {
         QMetaObject::invokeMethod(
-            this, [this, generation] { endOnce(generation, false); }, Qt::QueuedConnection);
+            this, [this, generation] { endOpen(generation, false); }, Qt::QueuedConnection);
         return;
     }
     start();
@@ -210,7 +207,7 @@ void PulseMediaPlayer::open(const QString& path) {
 void PulseMediaPlayer::start() {
     d->halt();
     const quint64 run = ++d->run;
-    const quint64 generation = d->generation;
+    const quint64 generation = currentOpen();
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         QMetaObject::invokeMethod(
@@ -232,7 +229,7 @@ void PulseMediaPlayer::start() {
 }
 
 void PulseMediaPlayer::play() {
-    if (d->handedOver()) {
+    if (d->handedOver(currentOpen())) {
         d->fallback->play();
         return;
     }
@@ -246,7 +243,7 @@ void PulseMediaPlayer::play() {
 }
 
 void PulseMediaPlayer::pause() {
-    if (d->handedOver()) {
+    if (d->handedOver(currentOpen())) {
         d->fallback->pause();
         return;
     }
@@ -255,7 +252,7 @@ void PulseMediaPlayer::pause() {
 }
 
 void PulseMediaPlayer::stop() {
-    if (d->handedOver())
+    if (d->handedOver(currentOpen()))
         d->fallback->stop();
     d->halt();
 }
@@ -273,10 +270,10 @@ void PulseMediaPlayer::finish(quint64 run, quint64 generation, int outcome) {
     d->closeInput();
     switch (Outcome(outcome)) {
     case Outcome::Ended:
-        endOnce(generation, true);
+        endOpen(generation, true);
         break;
     case Outcome::Unplayable:
-        endOnce(generation, false);
+        endOpen(generation, false);
         break;
     case Outcome::HandOver:
         handOver(generation);
@@ -286,17 +283,17 @@ void PulseMediaPlayer::finish(quint64 run, quint64 generation, int outcome) {
     }
 }
 
-void PulseMediaPlayer::endOnce(quint64 generation, bool played) {
-    if (generation != d->generation || d->endedGeneration == generation)
+void MediaPlayer::endOpen(quint64 generation, bool played) {
+    if (generation != openGeneration_ || endedGeneration_ == generation)
         return;
-    d->endedGeneration = generation;
+    endedGeneration_ = generation;
     if (!played)
         Q_EMIT playbackFailed();
     Q_EMIT playbackEnded();
 }
 
 void PulseMediaPlayer::handOver(quint64 generation) {
-    if (generation != d->generation)
+    if (generation != currentOpen())
         return;
     if (!d->fallbackTried) {
         d->fallbackTried = true;
@@ -304,11 +301,11 @@ void PulseMediaPlayer::handOver(quint64 generation) {
         if (d->fallback) {
             connect(d->fallback.get(), &MediaPlayer::playbackFailed, this, [this] { d->fallbackFailed = true; });
             connect(d->fallback.get(), &MediaPlayer::playbackEnded, this,
-                    [this] { endOnce(d->fallbackGeneration, !std::exchange(d->fallbackFailed, false)); });
+                    [this] { endOpen(d->fallbackGeneration, !std::exchange(d->fallbackFailed, false)); });
         }
     }
     if (!d->fallback) {
-        endOnce(generation, false);
+        endOpen(generation, false);
         return;
     }
     d->fallbackGeneration = generation;

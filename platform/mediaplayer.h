@@ -37,6 +37,18 @@ Q_SIGNALS:
     // Just before playbackEnded when the file could not be played at all (missing, not a
     // sound, no audio device), so a caller that repeats the sound can tell the two apart.
     void playbackFailed();
+
+protected:
+    // Each open() starts a new generation; an end reported for an older one is stale.
+    quint64 beginOpen() { return ++openGeneration_; }
+    quint64 currentOpen() const { return openGeneration_; }
+    // The one end of an open's generation: played to its end, or could not be played at all.
+    // Ends of older generations and a second end of the current one are dropped.
+    void endOpen(quint64 generation, bool played);
+
+private:
+    quint64 openGeneration_ = 0;
+    quint64 endedGeneration_ = 0;
 };
 
 // A new player of the installed kind (the real one unless a test set a factory).
@@ -63,7 +75,6 @@ public:
 private:
     void start();
     void finish(quint64 run, quint64 generation, int outcome);
-    void endOnce(quint64 generation, bool played = true);
     void handOver(quint64 generation);
     struct Private;
     std::unique_ptr<Private> d;

@@ -89,20 +89,6 @@ QString InstallSequence::target(const QString& relative) const {
     return native(plan_.installFolder, relative);
 }
 
-QString InstallSequence::placeFolder(Place place) const {
-    switch (place) {
-    case Place::Install:
-        return plan_.installFolder;
-    case Place::System:
-        return GetSpecialFolderPath(CSIDL_SYSTEM);
-    case Place::Programs:
-        return programsFolder();
-    case Place::Startup:
-        return startupFolder();
-    }
-    return {};
-}
-
 bool InstallSequence::run() {
     if (running_)
         return false;
@@ -217,7 +203,7 @@ Stamp stampOf(const QString& path) {
 
 bool InstallSequence::copyRow(const CopyRow& row) {
     const QString source = native(plan_.installerFolder, row.source);
-    const QString to = platform::files::resolve(native(placeFolder(row.place), row.target));
+    const QString to = platform::files::resolve(native(placeFolder(row.place, plan_.installFolder), row.target));
     const auto it = left_.constFind(to);
     const Stamp now = stampOf(to);
     if (it != left_.constEnd() && now.size >= 0 && Stamp{it->size, it->modified, it->inode} == now)

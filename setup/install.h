@@ -61,7 +61,6 @@ public:
 
 private:
     QString target(const QString& relative) const;
-    QString placeFolder(Place place) const;
     bool copyRow(const CopyRow& row);
     bool copyRaw(const CopyRow& row, const QString& source, const QString& target);
     void initialise();

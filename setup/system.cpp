@@ -83,6 +83,20 @@ QString programsFolder() {
     return fromEnvironment("OMBRIX_PROGRAMS_MENU", xdgHome("XDG_DATA_HOME", "/.local/share") + "/applications");
 }
 
+QString placeFolder(Place place, const QString& installFolder) {
+    switch (place) {
+    case Place::Install:
+        return installFolder;
+    case Place::System:
+        return GetSpecialFolderPath(CSIDL_SYSTEM);
+    case Place::Programs:
+        return programsFolder();
+    case Place::Startup:
+        return startupFolder();
+    }
+    return {};
+}
+
 QString startupFolder() {
     return fromEnvironment("OMBRIX_STARTUP", xdgHome("XDG_CONFIG_HOME", "/.config") + "/autostart");
 }

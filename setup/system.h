@@ -2,6 +2,8 @@
 // Setup's small system layer: the folder dialog (MSHBF), special folders, the registry
 // routines and the folder page's drive texts.
 
+#include "tables.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -23,6 +25,8 @@ QString GetSpecialFolderPath(int folderId);
 // $XDG_CONFIG_HOME/autostart.
 QString programsFolder();
 QString startupFolder();
+// The folder a copy-table place stands for, with the install folder the user chose.
+QString placeFolder(Place place, const QString& installFolder);
 
 inline const QString HKEY_LOCAL_MACHINE = QStringLiteral("HKEY_LOCAL_MACHINE");
 inline const QString kUninstallParent = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");

@@ -62,20 +62,6 @@ Removal::Removal(RemovalView& view, QString registerTool) : view_(view), registe
         registerTool_ = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kRegisterTool;
 }
 
-QString Removal::folderOf(int place) const {
-    switch (static_cast<Place>(place)) {
-    case Place::Install:
-        return installFolder_;
-    case Place::System:
-        return GetSpecialFolderPath(CSIDL_SYSTEM);
-    case Place::Programs:
-        return programsFolder();
-    case Place::Startup:
-        return startupFolder();
-    }
-    return {};
-}
-
 // Removes one entry below `base`, never through a symbolic link that leads out of it.
 bool Removal::removeInside(const QString& base, const QString& relative, bool folder) const {
     if (base.isEmpty())
@@ -126,7 +112,7 @@ Removal::Outcome Removal::run() {
                     entry.folder || entry.place == Place::Install || entry.place == Place::System
                         ? entry.path
                         : QString(entry.path).replace(QStringLiteral(".lnk"), QStringLiteral(".desktop"));
-                removeInside(folderOf(static_cast<int>(entry.place)), relative, entry.folder);
+                removeInside(placeFolder(entry.place, installFolder_), relative, entry.folder);
             }
         }
     }

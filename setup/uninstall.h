@@ -30,7 +30,6 @@ public:
     Outcome run();
 
 private:
-    QString folderOf(int place) const;
     bool removeInside(const QString& base, const QString& relative, bool folder) const;
 
     RemovalView& view_;

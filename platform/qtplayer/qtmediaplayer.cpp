@@ -16,9 +16,6 @@ struct QtMediaPlayer::Private {
     QMediaPlayer* player = nullptr;
     QAudioOutput* output = nullptr;
     QString fileName;
-    // Each open() starts a new generation; an end reported for an older one is stale.
-    quint64 generation = 0;
-    quint64 endedGeneration = 0;
 };
 
 QtMediaPlayer::QtMediaPlayer(QObject* parent) : MediaPlayer(parent), d(std::make_unique<Private>()) {}
@@ -29,7 +26,7 @@ QtMediaPlayer::~QtMediaPlayer() {
 }
 
 void QtMediaPlayer::open(const QString& path) {
-    const quint64 generation = ++d->generation;
+    const quint64 generation = beginOpen();
     d->fileName = path;
     const QString resolved = files::resolve(path);
     const bool playable = QFileInfo(resolved).isFile() && !QMediaDevices::audioOutputs().isEmpty();
@@ -37,7 +34,7 @@ void QtMediaPlayer::open(const QString& path) {
         if (d->player)
             d->player->stop();
         QMetaObject::invokeMethod(
-            this, [this, generation] { endOnce(generation, false); }, Qt::QueuedConnection);
+            this, [this, generation] { endOpen(generation, false); }, Qt::QueuedConnection);
         return;
     }
     if (!d->player) {
@@ -46,11 +43,11 @@ void QtMediaPlayer::open(const QString& path) {
         d->player->setAudioOutput(d->output);
         connect(d->player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
             if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-                endOnce(d->generation, status == QMediaPlayer::EndOfMedia);
+                endOpen(currentOpen(), status == QMediaPlayer::EndOfMedia);
         });
         connect(d->player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString&) {
             if (error != QMediaPlayer::NoError)
-                endOnce(d->generation, false);
+                endOpen(currentOpen(), false);
         });
     }
     d->player->setSource(QUrl::fromLocalFile(QFileInfo(resolved).absoluteFilePath()));
@@ -74,15 +71,6 @@ void QtMediaPlayer::stop() {
 
 QString QtMediaPlayer::fileName() const {
     return d->fileName;
-}
-
-void QtMediaPlayer::endOnce(quint64 generation, bool played) {
-    if (generation != d->generation || d->endedGeneration == generation)
-        return;
-    d->endedGeneration = generation;
-    if (!played)
-        Q_EMIT playbackFailed();
-    Q_EMIT playbackEnded();
 }
 
 } // namespace platform

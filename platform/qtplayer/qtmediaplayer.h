@@ -18,7 +18,6 @@ public:
     QString fileName() const override;
 
 private:
-    void endOnce(quint64 generation, bool played = true);
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -5,6 +5,7 @@
 #include "platform/testing/mediaplayer.h"
 
 #include "tests/support/installed.h"
+#include "tests/support/pulse_server.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QCoreApplication>
@@ -82,44 +83,7 @@ public:
     ~ScopedPulseServer() { qunsetenv("PULSE_SERVER"); }
 };
 
-// A PulseAudio server of the test's own with a null sink, on a private runtime folder.
-class PulseServer {
-public:
-    PulseServer() {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty() || !runtime_.isValid())
-            return;
-        socket_ = runtime_.filePath(QStringLiteral("native"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        env.insert(QStringLiteral("HOME"), runtime_.path());
-        server_.setProcessEnvironment(env);
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(program,
-                      {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                       QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
-                       QStringLiteral("--load=module-null-sink"),
-                       QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket_});
-        if (!server_.waitForStarted())
-            return;
-        QDeadlineTimer bound(20000);
-        while (!QFileInfo::exists(socket_) && !bound.hasExpired() && server_.state() == QProcess::Running)
-            QThread::msleep(20);
-        ready_ = QFileInfo::exists(socket_);
-    }
-    ~PulseServer() {
-        server_.kill();
-        server_.waitForFinished();
-    }
-    bool ready() const { return ready_; }
-    QByteArray address() const { return "unix:" + QFile::encodeName(socket_); }
-
-private:
-    QTemporaryDir runtime_;
-    QProcess server_;
-    QString socket_;
-    bool ready_ = false;
-};
+using testing_support::PulseServer;
 
 // How the helper ends, told by its exit code; its input ending (the caller closed it or died)
 // stops it like "stop".
