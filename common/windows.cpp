@@ -1,5 +1,6 @@
 #include "common/windows.h"
 
+#include <QPalette>
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
@@ -297,6 +298,13 @@ bool WheelScroller::eventFilter(QObject* watched, QEvent* event) {
     }
     wheel->accept();
     return true;
+}
+
+void fillWhite(QWidget* window) {
+    window->setAutoFillBackground(true);
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    window->setPalette(pal);
 }
 
 } // namespace common

@@ -74,6 +74,8 @@ inline int pixelsToTwips(int pixels) {
 // Places a widget at left, top and, when width > 0, sizes it; all in twips.
 OMBRIX_COMMON_EXPORT void placeTwips(QWidget* widget, int left, int top, int width = 0, int height = 0);
 
+// A window's background filled in white, as the suite's plain windows are.
+OMBRIX_COMMON_EXPORT void fillWhite(QWidget* window);
 // A one-pixel border of four thin frames in `colour` around `widget`, on its parent: the
 // plug-ins' borderless lists have always been framed by picture boxes standing round them.
 OMBRIX_COMMON_EXPORT void frameAround(QWidget* widget, const QColor& colour);

@@ -50,10 +50,7 @@ common::ClickLabel* menuLabel(QWidget* parent, const QString& text, const char* 
 Annalor::Annalor(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Annalor"));
     setWindowTitle(QStringLiteral("Annalor"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    common::fillWhite(this);
     setFixedSize(common::twipsToPixels(7065), common::twipsToPixels(6690));
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());

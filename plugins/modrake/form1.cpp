@@ -58,10 +58,7 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::FramelessWindowHint;
 Form1::Form1(QWidget* parent) : QWidget(parent, kWindowFlags) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Modrake Analyzer"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    common::fillWhite(this);
     setFixedSize(common::twipsToPixels(12105), common::twipsToPixels(8190));
 
     Image4 = new common::ClickLabel(QString(), this);

@@ -67,10 +67,7 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt
 Ombrix::Ombrix(QWidget* parent) : QWidget(parent, kWindowFlags) {
     setObjectName(QStringLiteral("Ombrix"));
     setWindowTitle(QStringLiteral("台風自動検出"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    common::fillWhite(this);
     setFixedSize(px(8265), px(4395));
 
     auto* header = new QLabel(this);

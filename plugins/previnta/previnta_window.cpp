@@ -71,10 +71,7 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::FramelessWindowHint;
 Previnta::Previnta(QWidget* parent) : QWidget(parent, kWindowFlags) {
     setObjectName(QStringLiteral("Previnta"));
     setWindowTitle(QStringLiteral("台風進路予想図作成"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    common::fillWhite(this);
     setFixedSize(common::twipsToPixels(12075), common::twipsToPixels(8610));
 
     Image4 = new common::ClickLabel(QString(), this);

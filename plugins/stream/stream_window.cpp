@@ -50,10 +50,7 @@ QLabel* sectionLabel(QWidget* parent, const QString& text, const char* name, int
 stream::stream(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("stream"));
     setWindowTitle(QStringLiteral("ストリーミング : 今日は誰が登場するかな？ by 日本気象協会"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    common::fillWhite(this);
     setFixedSize(common::twipsToPixels(9525), common::twipsToPixels(6885));
 
     // The header is drawn here, so the window needs no picture files.

@@ -66,10 +66,7 @@ constexpr int kPictureLeft = 8160, kPictureTop = 1080;
 Typhoon::Typhoon(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Typhoon"));
     setWindowTitle(QStringLiteral("台風情報"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    common::fillWhite(this);
     resize(twipsToPixels(11040), twipsToPixels(10125));
 
     header_ = plainLabel(this, QStringLiteral("台風情報"), QStringLiteral("Header"));
@@ -102,8 +99,7 @@ Typhoon::Typhoon(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
 
     Picture2 = new QWidget(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setAutoFillBackground(true);
-    Picture2->setPalette(pal);
+    common::fillWhite(Picture2);
     Picture2->setGeometry(rect());
     Picture2->installEventFilter(this);
     Image63 = plainLabel(Picture2, QString(), QStringLiteral("Image63"));
