@@ -3,7 +3,7 @@
 // show with its player, the enlarged picture, the effects on the plain window's copy, the
 // frame loader and the thumbnail viewer it opens.
 
-#include "program/shell/entrance_page.h"
+#include "program/pagebase/entrance_page.h"
 
 #include "common/load_once.h"
 

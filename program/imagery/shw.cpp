@@ -1,7 +1,7 @@
 #include "shw.h"
 
 #include "imagery_pictures.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include "common/load_once.h"
 #include "common/pictures.h"

@@ -3,7 +3,7 @@
 #include "imagery_pictures.h"
 #include "viewer.h"
 #include "weather_images.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include "common/windows.h"
 #include "platform/filenames.h"

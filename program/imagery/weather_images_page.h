@@ -3,7 +3,7 @@
 // groups that slide past each other, their one-shot download with its dated archive, the kept
 // pictures loaded on the first visit, and the tiles enlarged in a picture window.
 
-#include "program/shell/entrance_page.h"
+#include "program/pagebase/entrance_page.h"
 
 #include <QImage>
 #include <QList>

@@ -15,7 +15,7 @@
 #include "platform/filedialog.h"
 #include "platform/folders.h"
 #include "platform/messagebox.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -12,7 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/folders.h"
 #include "platform/messagebox.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include <QComboBox>
 #include <QLabel>

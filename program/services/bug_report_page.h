@@ -2,7 +2,7 @@
 // The bug report page (page 8 of the entrance): the report sender, the maker's bug database and
 // the Q&A text of the maker's web space.
 
-#include "program/shell/entrance_page.h"
+#include "program/pagebase/entrance_page.h"
 
 #include <QStringList>
 #include <QTimer>

@@ -5,7 +5,7 @@
 #include "common/transfer.h"
 #include "common/windows.h"
 #include "platform/messagebox.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include <QButtonGroup>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "common/windows.h"
 #include "platform/codepage.h"
 #include "program/services/versions.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

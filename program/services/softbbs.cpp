@@ -9,7 +9,7 @@
 #include "common/windows.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include <QCloseEvent>
 #include <QLabel>

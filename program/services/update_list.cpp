@@ -6,7 +6,7 @@
 #include "platform/folders.h"
 #include "platform/messagebox.h"
 #include "program/services/versions.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "platform/launcher.h"
 #include "platform/messagebox.h"
 #include "program/services/versions.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include <QCoreApplication>
 #include <QLabel>

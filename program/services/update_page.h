@@ -2,7 +2,7 @@
 // The update page (page 5 of the entrance): the update check against the version text of the
 // maker's server, and the service release that hands over to the updater and ends Ombrix.
 
-#include "program/shell/entrance_page.h"
+#include "program/pagebase/entrance_page.h"
 
 #include <QString>
 #include <QTimer>

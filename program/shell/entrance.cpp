@@ -6,7 +6,7 @@
 
 #include "entrance_logic.h"
 #include "entrance_pictures.h"
-#include "entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 #include "epp.h"
 #include "launchers.h"
 #include "links_page.h"

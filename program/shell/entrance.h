@@ -6,7 +6,7 @@
 //
 // The window loads on first reference, through entranceWindow(), and only once.
 
-#include "entrance_page.h"
+#include "program/pagebase/entrance_page.h"
 #include "entrancehooks.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 
 #include "entrance_logic.h"
 #include "entrance_pictures.h"
-#include "entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 #include "epp.h"
 #include "settings_page.h"
 #include "theme.h"

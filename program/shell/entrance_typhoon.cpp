@@ -2,7 +2,7 @@
 // dormant check of the LED label.
 #include "entrance.h"
 
-#include "entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include "common/settings_keys.h"
 #include "common/sites.h"

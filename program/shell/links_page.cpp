@@ -1,6 +1,6 @@
 #include "links_page.h"
 
-#include "entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 #include "launchers.h"
 
 #include "common/windows.h"

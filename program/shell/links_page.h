@@ -1,7 +1,7 @@
 #pragma once
 // The entrance's links page (page 3): two typhoon sites, opened in the user's browser.
 
-#include "entrance_page.h"
+#include "program/pagebase/entrance_page.h"
 
 namespace Ombrix {
 

@@ -6,8 +6,8 @@
 #include "startplugin.h"
 
 #include "program/services/bbs.h"
-#include "program/typhoon/live_camera.h"
-#include "program/typhoon/live_radar.h"
+#include "program/live/live_camera.h"
+#include "program/live/live_radar.h"
 
 #include "platform/mediaplayer.h"
 #include "platform/tray.h"

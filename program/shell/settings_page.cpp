@@ -2,7 +2,7 @@
 #include "settings_page.h"
 
 #include "entrance_logic.h"
-#include "entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 #include "launchers.h"
 #include "skin.h"
 #include "program/imagery/imagery_pictures.h"

@@ -4,7 +4,7 @@
 // A write the settings file refuses is reported, unless the start-up made it (the program's own
 // re-write of what is stored).
 
-#include "entrance_page.h"
+#include "program/pagebase/entrance_page.h"
 
 #include "common/settings_keys.h"
 

@@ -3,7 +3,7 @@
 #include "settings_page.h"
 
 #include "entrance.h"
-#include "entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 #include "typhoon_choice.h"
 
 #include "common/settings.h"

@@ -4,7 +4,7 @@
 // whose start-up the test watches.
 
 #include "program/shell/entrance.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 #include "program/shell/epp.h"
 #include "program/shell/settings_page.h"
 #include "program/imagery/cloud_animation_page.h"

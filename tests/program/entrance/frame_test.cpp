@@ -2,7 +2,7 @@
 // minimising, and the tray menu's items that reach the entrance.
 #include "entrance_fixture.h"
 
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 #include "program/shell/frmmain.h"
 #include "program/typhoon/regional_forecast.h"
 

@@ -2,7 +2,7 @@
 // choice, translucency, the sub-page slides and the deletion of the collected images.
 #include "entrance_fixture.h"
 
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include "tests/support/sample_sites.h"
 

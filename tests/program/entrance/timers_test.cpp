@@ -6,7 +6,7 @@
 #include "program/shell/links_page.h"
 #include "program/shell/settings_page.h"
 
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 #include "program/typhoon/typhoon.h"
 
 #include <QTest>

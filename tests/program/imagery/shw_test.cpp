@@ -2,7 +2,7 @@
 // every close ends the animation's following.
 #include "program/imagery/cloud_animation_page.h"
 #include "program/imagery/shw.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include "common/settings.h"
 

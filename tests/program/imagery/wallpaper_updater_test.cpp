@@ -2,7 +2,7 @@
 #include "tray_timers_fixture.h"
 
 #include "program/imagery/wallpaper_updater.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 #include "program/shell/settings_page.h"
 #include "program/typhoon/typhoon_page.h"
 #include "tests/support/case_name.h"

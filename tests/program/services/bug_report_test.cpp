@@ -17,7 +17,7 @@
 #include "platform/testing/messagebox.h"
 #include "program/services/bug_report.h"
 #include "program/services/bug_report_page.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 #include "tests/support/installed.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"

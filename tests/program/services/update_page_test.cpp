@@ -3,7 +3,7 @@
 #include "program/services/news_panel.h"
 #include "program/services/update_page.h"
 #include "program/services/versions.h"
-#include "program/shell/entrance_widgets.h"
+#include "program/pagebase/entrance_widgets.h"
 
 #include "common/settings_keys.h"
 #include "common/transfer.h"

@@ -8,7 +8,7 @@
 
 #include "common/settings.h"
 #include "platform/testing/clock.h"
-#include "program/typhoon/live_camera.h"
+#include "program/live/live_camera.h"
 #include "tests/support/installed.h"
 #include "tests/support/sample_sites_test.h"
 

@@ -17,7 +17,7 @@
 #include "platform/testing/messagebox.h"
 #include "program/imagery/form2.h"
 #include "program/imagery/shw.h"
-#include "program/typhoon/live_radar.h"
+#include "program/live/live_radar.h"
 #include "tests/support/installed.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"
