@@ -4,6 +4,8 @@
 // window is registered before its load runs, so whatever the load lets run (a timer while it
 // yields, a nested reference) finds this same window instead of loading a second one.
 
+#include "common/busy.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -38,10 +40,17 @@ public:
     Window* loaded() const { return window_.data(); }
     bool isLoaded() const { return !window_.isNull(); }
 
+    // A window whose handler is still inside a yield is forgotten at once and goes when that
+    // handler has left; the next load() makes a fresh one meanwhile.
     void unload() {
         Window* window = window_.data();
         if (!window)
             return;
+        if (isBusy(window)) {
+            window_ = nullptr;
+            deleteWhenIdle(window);
+            return;
+        }
         if (onUnload_) {
             onUnload_(*window);
             return;
