@@ -179,6 +179,8 @@ TEST_F(AnnalorRun, ExitDuringARunStopsItWithoutTouchingAnything) {
     const QString requests = sites->requests().join(u'\n');
     EXPECT_TRUE(requests.contains(u"typ_1.gif"_s));
     EXPECT_FALSE(requests.contains(u"typ_2.gif"_s)) << requests.toStdString();
+    EXPECT_TRUE(window->isHidden());
+    QCoreApplication::processEvents(); // the close waited for the run's end
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
 }
