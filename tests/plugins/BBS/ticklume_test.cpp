@@ -308,3 +308,17 @@ TEST_F(TicklumeTest, ThemeBackgroundWhenTheThemeIsOn) {
         EXPECT_EQ(board->Image1->pixmap().size(), c.shown) << c.useSkin << " " << c.picture;
     }
 }
+
+TEST_F(TicklumeTest, ClosedDuringTheFirstFetchsYieldItFetchesAndSaysNothing) {
+    auto board = load();
+    board->setAttribute(Qt::WA_DeleteOnClose, false); // the test owns it
+    QMetaObject::invokeMethod(
+        board.get(), [&board] { board->close(); }, Qt::QueuedConnection);
+    board->Timer5_Timer();
+    EXPECT_EQ(pageRequests("17"), 0);
+    EXPECT_TRUE(messages.records.isEmpty());
+    EXPECT_EQ(board->tickerText(), "台風を調査中・・・");
+    QCoreApplication::processEvents(); // the close waited for the tick's end
+    EXPECT_FALSE(board->isVisible());
+    EXPECT_FALSE(board->Timer5->isActive());
+}
