@@ -11,6 +11,8 @@ packages=(
   xvfb xauth fonts-noto-cjk
   # A window manager on the private X servers of the window tests (topmost, dragging).
   openbox
+  # The window tests drive the pointer on that server through XTEST.
+  libxcb-xtest0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # gst-launch-1.0 remakes the forecast-video sample clip (tests/sites/make_clip.sh).
   gstreamer1.0-tools

@@ -150,6 +150,32 @@ TEST(StartWindowDrag, WithoutASystemMoveTheWindowFollowsTheMouseUntilRelease) {
     }
 }
 
+TEST(StartWindowDrag, NothingMovesBeforeTheDragDistanceAndADoubleClickEndsTheDrag) {
+    DragWindow window(true);
+    window.move(100, 100);
+    window.show();
+    const int distance = QApplication::startDragDistance();
+    ASSERT_GT(distance, 1);
+
+    const QPoint grip(10, 10);
+    QTest::mouseMove(&window.title, grip);
+    QTest::mousePress(&window.title, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(&window.title, grip + QPoint(distance - 1, 0));
+    EXPECT_EQ(window.pos(), QPoint(100, 100)) << "a hand's tremble is no drag";
+    QTest::mouseRelease(&window.title, Qt::LeftButton, Qt::NoModifier, grip + QPoint(distance - 1, 0));
+
+    // A double click is a click: the second press ends what the first began.
+    QTest::mousePress(&window.title, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(grip), window.title.mapToGlobal(QPointF(grip)),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window.title, &second);
+    QMouseEvent held(QEvent::MouseMove, QPointF(grip + QPoint(40, 0)),
+                     window.title.mapToGlobal(QPointF(grip + QPoint(40, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&window.title, &held);
+    EXPECT_EQ(window.pos(), QPoint(100, 100));
+}
+
 // ---- rounded corners -------------------------------------------------------------------------
 
 TEST(ApplyRoundedRegion, CutsTheCornersAndKeepsTheRest) {
