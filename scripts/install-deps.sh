@@ -13,6 +13,8 @@ packages=(
   openbox
   # The window tests drive the pointer on that server through XTEST.
   libxcb-xtest0-dev
+  # The tray menu's test reads it as a StatusNotifier host does, on a private session bus.
+  dbus
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # gst-launch-1.0 remakes the forecast-video sample clip (tests/sites/make_clip.sh).
   gstreamer1.0-tools
