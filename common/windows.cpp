@@ -3,6 +3,7 @@
 #include <QPalette>
 #include <QCursor>
 #include <QFrame>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QRegion>
@@ -114,12 +115,17 @@ void writeAboveState(xcb_connection_t* c, xcb_window_t window, bool above) {
 
 // A window manager drops _NET_WM_STATE when a window is withdrawn, so a topmost window that is
 // hidden and shown again gets its state written once more before each map.
+// It is found by its name: without a meta-object of its own, a search by type would take any
+// child of the window for it.
 class TopMostKeeper : public QObject {
 public:
-    explicit TopMostKeeper(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+    explicit TopMostKeeper(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(QLatin1String(kName));
+        window->installEventFilter(this);
+    }
 
     static void ensure(QWidget* window) {
-        if (!window->findChild<TopMostKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!window->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly))
             new TopMostKeeper(window);
     }
 
@@ -132,15 +138,19 @@ public:
     }
 
 private:
+    static constexpr char kName[] = "ombrixTopMostKeeper";
     QWidget* window_;
 };
 
 } // namespace x11
 #endif
 
-// Follows the mouse with the window where the system cannot move it. It watches the whole
-// application because, after the press, moves go to whichever child took the press; a move
-// seen twice while it propagates puts the window at the same place again.
+// Takes the window by its picture once the pointer has moved past the desktop's drag distance:
+// a window manager that took the pointer at the press would keep the second click of a double
+// click from the window. Where the system cannot move the window (no window manager,
+// offscreen), the window follows the mouse until the left button is released. It watches the
+// whole application because, after the press, moves go to whichever child took the press; a
+// move seen twice while it propagates puts the window at the same place again.
 class DragFollower : public QObject {
 public:
     DragFollower(QWidget* window, QPointF anchor)
@@ -149,22 +159,45 @@ public:
     }
 
     void finish() {
+        if (finished_)
+            return;
+        finished_ = true;
         qApp->removeEventFilter(this);
         deleteLater();
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
-        if (!window_)
+        if (!window_ || finished_)
             return false;
-        if (event->type() == QEvent::MouseMove) {
+        switch (event->type()) {
+        case QEvent::MouseMove: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (!(mouse->buttons() & Qt::LeftButton))
+            if (!(mouse->buttons() & Qt::LeftButton)) {
                 finish(); // the release went elsewhere
-            else
-                window_->move(start_ + (mouse->globalPosition() - anchor_).toPoint());
-        } else if (event->type() == QEvent::MouseButtonRelease) {
+                break;
+            }
+            const QPointF moved = mouse->globalPosition() - anchor_;
+            if (!following_) {
+                if (moved.manhattanLength() < QApplication::startDragDistance())
+                    break;
+                following_ = true;
+                if (QWindow* handle = window_->windowHandle(); handle && handle->startSystemMove()) {
+                    finish();
+                    break;
+                }
+            }
+            window_->move(start_ + moved.toPoint());
+            break;
+        }
+        case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
                 finish();
+            break;
+        case QEvent::MouseButtonDblClick:
+            finish();
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -173,6 +206,8 @@ private:
     QPointer<QWidget> window_;
     QPoint start_;
     QPointF anchor_;
+    bool following_ = false;
+    bool finished_ = false;
 };
 
 QPointer<DragFollower> currentDrag;
@@ -244,8 +279,6 @@ void StartWindowDrag(QWidget* window, const QMouseEvent* press) {
     QWidget* top = window->window();
     if (currentDrag)
         currentDrag->finish();
-    if (QWindow* handle = top->windowHandle(); handle && handle->startSystemMove())
-        return;
     const QPointF anchor = press ? press->globalPosition() : QPointF(QCursor::pos());
     currentDrag = new DragFollower(top, anchor);
 }

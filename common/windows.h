@@ -24,10 +24,12 @@ OMBRIX_COMMON_EXPORT bool SetTopMost(QWidget* window, bool topMost);
 // What SetTopMost last set on the window.
 OMBRIX_COMMON_EXPORT bool IsTopMost(const QWidget* window);
 
-// From a mouse-press handler with the left button down: the system drags the window as by
-// its caption; where the platform cannot (no window manager, offscreen), the window follows
-// the mouse until the left button is released. Pass the press event when there is one: its
-// position anchors the drag; without it the cursor position does.
+// From a mouse-press handler with the left button down: once the mouse has moved past the
+// desktop's drag distance with the button held, the system drags the window as by its caption;
+// where the platform cannot (no window manager, offscreen), the window follows the mouse until
+// the left button is released. A press without such a move (a click, a double click) moves
+// nothing and reaches the window. Pass the press event when there is one: its position anchors
+// the drag; without it the cursor position does.
 OMBRIX_COMMON_EXPORT void StartWindowDrag(QWidget* window, const QMouseEvent* press = nullptr);
 
 // Rounds the window's corners (50 × 50 pixel ellipses) with a mask; call at every resize.
@@ -62,7 +64,8 @@ template <typename Handler> void onSelected(QAbstractButton* option, QObject* co
 // Twips at the widget edge: 15 twips per pixel.
 constexpr int kTwipsPerPixel = 15;
 inline int twipsToPixels(int twips) {
-    return (twips + (twips >= 0 ? 7 : -7)) / kTwipsPerPixel;
+    // Widened first: a stored position may lie at the ends of the range.
+    return static_cast<int>((static_cast<long long>(twips) + (twips >= 0 ? 7 : -7)) / kTwipsPerPixel);
 }
 // A stored position (a Single in the settings), to the nearest pixel.
 inline int twipsToPixels(float twips) {

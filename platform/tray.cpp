@@ -94,4 +94,8 @@ QString QtTrayIcon::toolTip() const {
     return icon_->toolTip();
 }
 
+void QtTrayIcon::setContextMenu(QMenu* menu) {
+    icon_->setContextMenu(menu);
+}
+
 } // namespace platform

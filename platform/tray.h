@@ -17,6 +17,7 @@
 
 #include <functional>
 
+class QMenu;
 class QSystemTrayIcon;
 
 namespace platform {
@@ -54,6 +55,9 @@ public:
     virtual void hide() = 0;
     virtual bool isVisible() const = 0;
     virtual QString toolTip() const = 0;
+    // The icon's menu, for tray hosts that show it themselves: StatusNotifier hosts read it
+    // over D-Bus (dbusmenu) and have no other. XEmbed trays still report the right press.
+    virtual void setContextMenu(QMenu* menu) = 0;
 
 Q_SIGNALS:
     void doubleClicked();
@@ -72,6 +76,7 @@ public:
     void hide() override;
     bool isVisible() const override;
     QString toolTip() const override;
+    void setContextMenu(QMenu* menu) override;
 
 private:
     QSystemTrayIcon* icon_;

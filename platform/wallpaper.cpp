@@ -1,11 +1,14 @@
 #include "wallpaper.h"
 
+#include "clock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 #include <unistd.h>
@@ -174,9 +177,11 @@ bool plasma(const QString& picture, std::optional<Style> style) {
                                                    : 0);
     script += QStringLiteral("}\n");
     const QString method = QStringLiteral("org.kde.PlasmaShell.evaluateScript");
-    if (commandRunner().available(QStringLiteral("qdbus")))
-        return run(QStringLiteral("qdbus"),
-                   {QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"), method, script});
+    // A qdbus that is there may still not work (qtchooser without a matching Qt): gdbus next.
+    if (commandRunner().available(QStringLiteral("qdbus")) &&
+        run(QStringLiteral("qdbus"),
+            {QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"), method, script}))
+        return true;
     return run(QStringLiteral("gdbus"),
                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
                 QStringLiteral("org.kde.plasmashell"), QStringLiteral("--object-path"), QStringLiteral("/PlasmaShell"),
@@ -190,6 +195,35 @@ bool pcmanfm(const QString& program, const QString& picture, std::optional<Style
                                                             : *style == Style::Tile ? QStringLiteral("tile")
                                                                                     : QStringLiteral("stretch"));
     return run(program, arguments);
+}
+
+// The picture that a pcmanfm-qt profile's desktop holds, for every profile.
+QStringList pcmanfmQtWallpapers() {
+    QStringList pictures;
+    const QDir profiles(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                        QStringLiteral("/pcmanfm-qt"));
+    for (const QString& profile : profiles.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString file = profiles.filePath(profile + QStringLiteral("/settings.conf"));
+        if (QFileInfo::exists(file))
+            pictures << QSettings(file, QSettings::IniFormat).value(QStringLiteral("Desktop/Wallpaper")).toString();
+    }
+    return pictures;
+}
+
+// pcmanfm-qt hands the picture to the running desktop, which stores it in its profile; with no
+// desktop running it stores nothing and still succeeds. The store decides, once the desktop has
+// had a moment to write it.
+bool lxqt(const QString& picture, std::optional<Style> style) {
+    if (!pcmanfm(QStringLiteral("pcmanfm-qt"), picture, style))
+        return false;
+    constexpr int kChecks = 30;
+    constexpr int kPauseMs = 100;
+    for (int check = 0; check < kChecks; ++check) {
+        if (pcmanfmQtWallpapers().contains(picture))
+            return true;
+        platform::pause(kPauseMs);
+    }
+    return false;
 }
 
 bool x11(const QString& picture, std::optional<Style> style) {
@@ -286,7 +320,7 @@ bool setWith(Backend backend, const QString& picture, std::optional<Style> style
     case Backend::Plasma:
         return plasma(picture, style);
     case Backend::LxQt:
-        return pcmanfm(QStringLiteral("pcmanfm-qt"), picture, style);
+        return lxqt(picture, style);
     case Backend::Lxde:
         return pcmanfm(QStringLiteral("pcmanfm"), picture, style);
     case Backend::X11:

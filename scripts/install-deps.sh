@@ -9,8 +9,12 @@ packages=(
   libcurl4-openssl-dev libssl-dev libxcb1-dev libmpg123-dev libpulse-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk
-  # The window manager of the tests that close real windows as a user does.
+  # A window manager on the private X servers of the window tests (topmost, dragging, closing).
   openbox
+  # The window tests drive the pointer on that server through XTEST.
+  libxcb-xtest0-dev
+  # The tray menu's test reads it as a StatusNotifier host does, on a private session bus.
+  dbus
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # gst-launch-1.0 remakes the forecast-video sample clip (tests/sites/make_clip.sh).
   gstreamer1.0-tools

@@ -21,12 +21,14 @@ public:
     }
     bool isVisible() const override { return visible; }
     QString toolTip() const override { return tip; }
+    void setContextMenu(QMenu* m) override { menu = m; }
 
     void doubleClick() { Q_EMIT doubleClicked(); }
     void rightPress(const QPoint& at = QPoint(100, 100)) { Q_EMIT rightPressed(at); }
 
     QIcon icon;
     QString tip;
+    QMenu* menu = nullptr;
     bool visible = false;
     int shows = 0;
     int hides = 0;

@@ -8,6 +8,7 @@
 #include "common/transfer.h"
 #include "platform/filenames.h"
 
+#include <QImage>
 #include <algorithm>
 
 namespace Ombrix {
@@ -18,6 +19,16 @@ using common::sites::Role;
 QString SatelliteFrameUrl() {
     return common::sites::url(Role::WeatherImage, QStringLiteral("cww/image/gms/gmsA.jpg"));
 }
+
+namespace {
+
+// An answer is a frame or a map only when it is a picture: an error page served with 200 is a
+// failed download.
+bool isPicture(const QByteArray& body) {
+    return !body.isEmpty() && !QImage::fromData(body).isNull();
+}
+
+} // namespace
 
 int CollectorTick(const QDateTime& now, common::Inet& inet) {
     const bool on = settings::isOn(keys::PictureData);
@@ -30,7 +41,7 @@ int CollectorTick(const QDateTime& now, common::Inet& inet) {
         return 0;
     // A failed download keeps the count, so no empty frame ever takes a number.
     const common::TransferResult frame = inet.fetch(SatelliteFrameUrl(), common::TransferLimits::picture());
-    if (!frame.ok || frame.body.isEmpty())
+    if (!frame.ok || !isPicture(frame.body))
         return 0;
     const int n = int(count + 1);
     if (!common::textfile::writeBytes(platform::files::resolve(gms + QStringLiteral("/%1.jpg").arg(n)), frame.body))
@@ -59,7 +70,7 @@ ArchiveResult ArchiverTick(const QDateTime& now, const std::function<common::Ine
     const common::TransferResult map =
         inet.fetch(common::sites::url(Role::TyphoonInfo, QStringLiteral("typ/typ_%1.gif").arg(number)),
                    common::TransferLimits::picture());
-    if (!map.ok || map.body.isEmpty())
+    if (!map.ok || !isPicture(map.body))
         return {};
     if (!common::textfile::writeBytes(platform::files::resolve(folder + QStringLiteral("/%1.gif").arg(c)), map.body))
         return {};

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace Ombrix {
 
@@ -104,8 +105,16 @@ Form2::~Form2() {
 }
 
 void Form2::fit() {
-    // The client area: the picture and the menu bar above it.
-    setFixedSize(Picture1->width(), Picture1->height() + menuBar()->sizeHint().height());
+    // The client area: the picture and the menu bar above it. A window fitted to no picture
+    // would have no width, and a window that small is never mapped: an empty picture gets the
+    // margins of the window's frame in its place, and the menu bar stays whole.
+    const int menuHeight = menuBar()->sizeHint().height();
+    if (Picture1->loaded.isNull()) {
+        setFixedSize(std::max(twipsToPixels(kEmptyWidth), menuBar()->sizeHint().width()),
+                     twipsToPixels(kEmptyHeight) + menuHeight);
+        return;
+    }
+    setFixedSize(Picture1->width(), Picture1->height() + menuHeight);
 }
 
 void Form2::Timer1_Timer() {

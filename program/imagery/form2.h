@@ -47,6 +47,9 @@ public:
     static constexpr int kWidth = 5715;
     static constexpr int kHeight = 5535;
     static constexpr int kMarkRadius = 100; // twips
+    // The room around the picture that the fit adds (border, caption and menu bar), twips.
+    static constexpr int kEmptyWidth = 200;
+    static constexpr int kEmptyHeight = 800;
 
     void Timer1_Timer(); // fits the window to the first picture
     void Timer2_Timer(); // the same fit, started by nothing

@@ -13,6 +13,8 @@
 #include "platform/folders.h"
 
 #include <QMouseEvent>
+#include <cmath>
+#include <limits>
 
 namespace Ombrix {
 
@@ -47,7 +49,12 @@ std::optional<QPoint> parseGuide(const QByteArray& bytes) {
     bool leftOk = false, topOk = false;
     const double left = parts[0].toDouble(&leftOk);
     const double top = parts[1].toDouble(&topOk);
-    if (!leftOk || !topOk)
+    // Only a number that rounds into the 32-bit range is a position ("nan", "inf", "1e12" are not).
+    const auto inRange = [](double v) {
+        return std::isfinite(v) && v > double(std::numeric_limits<int>::min()) - 0.5 &&
+               v < double(std::numeric_limits<int>::max()) + 0.5;
+    };
+    if (!leftOk || !topOk || !inRange(left) || !inRange(top))
         return std::nullopt;
     return QPoint(qRound(left), qRound(top));
 }
@@ -60,8 +67,10 @@ QuickBar::QuickBar(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     Image1 = new common::ClickLabel(QString(), this);
     placeTwips(Image1, 0, 0, 2725, 6900);
     Image1->setPixmap(pictures::QuickBarBackground(Image1->size()));
-    connect(Image1, &common::ClickLabel::leftPressed, this,
-            [this](QMouseEvent* press) { common::StartWindowDrag(this, press); });
+    connect(Image1, &common::ClickLabel::leftPressed, this, [this](QMouseEvent* press) {
+        userMoves_ = true;
+        common::StartWindowDrag(this, press);
+    });
     connect(Image1, &common::ClickLabel::mouseMoved, this, &QuickBar::Image1_MouseMove);
 
     auto label = [this](const QString& text, int top) {
@@ -128,6 +137,10 @@ QPoint QuickBar::positionTwips() const {
 
 void QuickBar::Timer3_Timer() {
     // Only a move is written: the file is not worn out every 10 ms for a bar standing still.
+    // Only the user's move: until the window system has placed the bar, its position is not
+    // the bar's place and would overwrite the saved one.
+    if (!userMoves_)
+        return;
     const QPoint now = positionTwips();
     if (saved_ && *saved_ == now)
         return;

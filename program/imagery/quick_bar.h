@@ -69,6 +69,7 @@ private:
     std::array<int, 3> zoom_{9, 9, 9};
     int target_ = 0;
     std::optional<QPoint> saved_;
+    bool userMoves_ = false; // the user has taken the bar by its background
 };
 
 } // namespace Ombrix

@@ -161,8 +161,10 @@ Live::Live(std::function<bool()> check10, QWidget* parent)
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     placeTwips(List1, 120, 120, 2415, 3135);
-    connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    // Only a pick selects: the focus alone makes a row current (Qt does so for the first row
+    // when the list gets the focus), and that is no choice of a source.
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!List1->selectedItems().isEmpty())
             List1_Click();
     });
 
@@ -254,7 +256,8 @@ void Live::Form_Load() {
 }
 
 void Live::List1_Click() {
-    const int row = List1->currentRow();
+    const QList<QListWidgetItem*> chosen = List1->selectedItems();
+    const int row = chosen.isEmpty() ? List1->currentRow() : List1->row(chosen.first());
     if (row < 0 || row >= lines_.size())
         return;
     const QString& line = lines_[row];
@@ -348,7 +351,10 @@ void Live::keyPressEvent(QKeyEvent* event) {
 }
 
 void Live::mousePressEvent(QMouseEvent* event) {
-    Form_Click();
+    // A press that a control passed on (a caption, a link of the panel) is not a click on the
+    // window's background.
+    if (!childAt(event->position().toPoint()))
+        Form_Click();
     QWidget::mousePressEvent(event);
 }
 

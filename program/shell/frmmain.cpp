@@ -72,6 +72,8 @@ frmMain::frmMain(const frmMainParts& parts, QWidget* parent) : QWidget(parent), 
     connect(&FarewellWatchdog, &QTimer::timeout, this, &frmMain::MediaPlayer2_PlaybackEnded);
 
     buildMenu();
+    // StatusNotifier hosts open the menu themselves and know no other way to reach it.
+    parts_.tray->setContextMenu(menuOperation_);
     connect(parts_.MediaPlayer2, &platform::MediaPlayer::playbackEnded, this, &frmMain::MediaPlayer2_PlaybackEnded);
     connect(parts_.tray, &platform::TrayIcon::doubleClicked, this, [this] { Form_MouseMove(WM_LBUTTONDBLCLK); });
     connect(parts_.tray, &platform::TrayIcon::rightPressed, this,
@@ -133,8 +135,8 @@ void frmMain::Form_MouseMove(int message, const QPoint& globalPos) {
         return;
     if (message == WM_LBUTTONDBLCLK)
         beginFarewell();
-    else if (message == WM_RBUTTONDOWN)
-        menuOperation_->popup(globalPos);
+    else if (message == WM_RBUTTONDOWN && !menuOperation_->isVisible())
+        menuOperation_->popup(globalPos); // an XEmbed tray may have opened it already
 }
 
 void frmMain::menu_Click(int index) {

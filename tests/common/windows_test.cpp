@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
@@ -148,6 +150,32 @@ TEST(StartWindowDrag, WithoutASystemMoveTheWindowFollowsTheMouseUntilRelease) {
     }
 }
 
+TEST(StartWindowDrag, NothingMovesBeforeTheDragDistanceAndADoubleClickEndsTheDrag) {
+    DragWindow window(true);
+    window.move(100, 100);
+    window.show();
+    const int distance = QApplication::startDragDistance();
+    ASSERT_GT(distance, 1);
+
+    const QPoint grip(10, 10);
+    QTest::mouseMove(&window.title, grip);
+    QTest::mousePress(&window.title, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(&window.title, grip + QPoint(distance - 1, 0));
+    EXPECT_EQ(window.pos(), QPoint(100, 100)) << "a hand's tremble is no drag";
+    QTest::mouseRelease(&window.title, Qt::LeftButton, Qt::NoModifier, grip + QPoint(distance - 1, 0));
+
+    // A double click is a click: the second press ends what the first began.
+    QTest::mousePress(&window.title, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(grip), window.title.mapToGlobal(QPointF(grip)),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window.title, &second);
+    QMouseEvent held(QEvent::MouseMove, QPointF(grip + QPoint(40, 0)),
+                     window.title.mapToGlobal(QPointF(grip + QPoint(40, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&window.title, &held);
+    EXPECT_EQ(window.pos(), QPoint(100, 100));
+}
+
 // ---- rounded corners -------------------------------------------------------------------------
 
 TEST(ApplyRoundedRegion, CutsTheCornersAndKeepsTheRest) {
@@ -202,15 +230,14 @@ TEST(SetTopMost, RecordsTheStateAndShowsTheWindowWithoutMovingIt) {
 }
 
 #ifdef OMBRIX_HAVE_XCB
-// The X11 checks need a real X server: the parent starts Xvfb and runs this program again on
-// it with only the X11 tests selected.
-constexpr char kChildMarker[] = "OMBRIX_X11_CHILD";
-
+// The X11 checks need a real X server: each runs again in a child process on a private Xvfb,
+// with openbox where a window manager takes part.
 class X11TopMost : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!qEnvironmentVariableIsSet(kChildMarker) || QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "runs inside X11TopMostUnderXvfb";
+        if (!testing_support::inPrivateXChild())
+            return; // the test's body runs it again on a private X server
+        ASSERT_EQ(QGuiApplication::platformName(), u"xcb");
         qt_ = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         observer_ = xcb_connect(nullptr, nullptr);
         ASSERT_EQ(xcb_connection_has_error(observer_), 0);
@@ -292,6 +319,8 @@ protected:
 };
 
 TEST_F(X11TopMost, AsksForAboveAndRaisesWithoutRemappingWhenNoWindowManagerRuns) {
+    if (testing_support::ranInPrivateX(false))
+        return;
     QWidget lower, upper;
     lower.setGeometry(10, 10, 200, 100);
     upper.setGeometry(50, 50, 200, 100);
@@ -329,6 +358,8 @@ TEST_F(X11TopMost, AsksForAboveAndRaisesWithoutRemappingWhenNoWindowManagerRuns)
 }
 
 TEST_F(X11TopMost, AHiddenWindowIsMappedWithTheStateAndKeepsItWhenShownAgain) {
+    if (testing_support::ranInPrivateX(false))
+        return;
     QWidget window;
     window.setGeometry(30, 30, 120, 80);
     window.winId();
@@ -362,30 +393,70 @@ TEST_F(X11TopMost, AHiddenWindowIsMappedWithTheStateAndKeepsItWhenShownAgain) {
     EXPECT_FALSE(hasAbove());
 }
 
-TEST(X11TopMostUnderXvfb, RunsTheX11ChecksOnAPrivateServer) {
-    if (qEnvironmentVariableIsSet(kChildMarker))
-        GTEST_SKIP() << "already the child";
-    testing_support::PrivateXServer server(QStringLiteral("800x600x24"));
-    if (server.missing())
-        GTEST_SKIP() << server.error().toStdString();
-    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+// Under a window manager, which owns _NET_WM_STATE and drops it when a window is withdrawn:
+// a window with controls (as every topmost window of the suite has) is kept above, from its
+// first map, after being hidden and shown again, and over a window shown after it.
+TEST_F(X11TopMost, AWindowWithControlsIsKeptAboveUnderAWindowManager) {
+    if (testing_support::ranInPrivateX(true))
+        return;
+    const xcb_atom_t above = atom("_NET_WM_STATE_ABOVE");
+    auto hasAbove = [&](xcb_window_t id) {
+        const auto list = states(id);
+        return std::find(list.begin(), list.end(), above) != list.end();
+    };
+    // Bottom to top, as the window manager stacks its clients.
+    auto stacking = [&] {
+        auto* reply = xcb_get_property_reply(
+            observer_,
+            xcb_get_property(observer_, 0, root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 256), nullptr);
+        const auto* values = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        std::vector<xcb_window_t> result(values, values + xcb_get_property_value_length(reply) / 4);
+        std::free(reply);
+        return result;
+    };
+    auto waitFor = [&](auto condition) {
+        return QTest::qWaitFor(
+            [&] {
+                sync();
+                return condition();
+            },
+            10000);
+    };
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", server.display());
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert(kChildMarker, "1");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=X11TopMost.*"});
-    const bool finished = child.waitForFinished(60000);
-    if (!finished)
-        child.kill(), child.waitForFinished();
-    const QByteArray output = child.readAll();
+    QWidget window;
+    window.setGeometry(40, 40, 200, 120);
+    auto* control = new QLabel(QStringLiteral("picture"), &window);
+    control->setGeometry(0, 0, 100, 20);
+    new QLineEdit(&window);
+    const auto id = static_cast<xcb_window_t>(window.winId());
 
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    ASSERT_TRUE(common::SetTopMost(&window, true));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(waitFor([&] { return hasAbove(id); })) << "above from the first map";
+
+    window.hide();
+    ASSERT_TRUE(waitFor([&] { return !hasAbove(id); })) << "the window manager drops the state of a hidden window";
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(waitFor([&] { return hasAbove(id); })) << "above again when shown again";
+
+    QWidget later;
+    later.setGeometry(60, 60, 300, 200);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    later.activateWindow();
+    const auto laterId = static_cast<xcb_window_t>(later.winId());
+    EXPECT_TRUE(waitFor([&] {
+        const auto order = stacking();
+        const auto mine = std::find(order.begin(), order.end(), id);
+        const auto theirs = std::find(order.begin(), order.end(), laterId);
+        return mine != order.end() && theirs != order.end() && mine > theirs;
+    })) << "a window shown later stays below";
+
+    ASSERT_TRUE(common::SetTopMost(&window, false));
+    EXPECT_TRUE(waitFor([&] { return !hasAbove(id); }));
+    ASSERT_TRUE(common::SetTopMost(&window, true));
+    EXPECT_TRUE(waitFor([&] { return hasAbove(id); })) << "asked of the window manager while shown";
 }
 #endif
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -54,6 +55,16 @@ private:
     };
     QList<Saved> saved_;
 };
+
+// What a running LXQt desktop does with the picture pcmanfm-qt hands it: store it in its
+// profile's settings.
+void storeLxqtWallpaper(const QString& picture, const QString& profile = QStringLiteral("lxqt")) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/pcmanfm-qt/") + profile;
+    QDir().mkpath(folder);
+    QSettings settings(folder + QStringLiteral("/settings.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Desktop/Wallpaper"), picture);
+}
 
 QStringList lines(const RecordingCommandRunner& runner) {
     QStringList out;
@@ -106,9 +117,14 @@ class BackendArguments : public testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(BackendArguments, RunTheDesktopsToolWithTheStyle) {
     const ArgumentsCase& c = GetParam();
+    QTemporaryDir config;
+    ScopedEnvironment env;
+    env.set("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     testing_support::Installed<RecordingCommandRunner> runner;
     runner.installed = {QStringLiteral("feh")};
     runner.answer = [](const RecordingCommandRunner::Command& command) {
+        if (command.program == u"pcmanfm-qt")
+            storeLxqtWallpaper(command.arguments.first().section(QLatin1Char('='), 1));
         if (command.arguments.contains(QStringLiteral("list-keys")))
             return CommandResult{true, 0, "picture-options\npicture-uri\npicture-uri-dark\n"};
         if (command.arguments.contains(QStringLiteral("-l")))
@@ -230,6 +246,45 @@ TEST(WallpaperBackends, PlasmaWithoutQdbusCallsThroughGdbusWithAQuotedScript) {
     EXPECT_EQ(args.mid(0, 8), (QStringList{"call", "--session", "--dest", "org.kde.plasmashell", "--object-path",
                                            "/PlasmaShell", "--method", "org.kde.PlasmaShell.evaluateScript"}));
     EXPECT_TRUE(args.at(8).startsWith(QLatin1Char('\'')) && args.at(8).endsWith(QLatin1Char('\'')));
+}
+
+TEST(WallpaperBackends, PlasmaTriesGdbusWhenQdbusIsThereButFails) {
+    testing_support::Installed<RecordingCommandRunner> runner;
+    runner.installed = {QStringLiteral("qdbus"), QStringLiteral("gdbus")};
+    bool gdbusWorks = true;
+    runner.answer = [&](const RecordingCommandRunner::Command& command) {
+        // qtchooser's qdbus without a Qt of its own: it runs and fails.
+        if (command.program == u"qdbus")
+            return CommandResult{true, 1, {}};
+        return CommandResult{true, gdbusWorks ? 0 : 1, {}};
+    };
+    EXPECT_TRUE(setWith(Backend::Plasma, QStringLiteral("/tmp/x/typhoon-1.bmp"), Style::Stretch));
+    ASSERT_EQ(runner.commands.size(), 2);
+    EXPECT_EQ(runner.commands[0].program, QStringLiteral("qdbus"));
+    EXPECT_EQ(runner.commands[1].program, QStringLiteral("gdbus"));
+
+    gdbusWorks = false;
+    EXPECT_FALSE(setWith(Backend::Plasma, QStringLiteral("/tmp/x/typhoon-2.bmp"), Style::Stretch));
+}
+
+// pcmanfm-qt without a running desktop stores nothing and still exits 0: only the desktop's
+// store holding the new picture is success.
+TEST(WallpaperBackends, LxqtSucceedsOnlyWhenTheDesktopStoredThePicture) {
+    QTemporaryDir config;
+    ScopedEnvironment env;
+    env.set("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    testing_support::Installed<RecordingCommandRunner> runner;
+    const QString picture = QStringLiteral("/tmp/x/typhoon-3.bmp");
+
+    EXPECT_FALSE(setWith(Backend::LxQt, picture, std::nullopt)) << "no store at all";
+    storeLxqtWallpaper(QStringLiteral("/tmp/x/typhoon-2.bmp"));
+    EXPECT_FALSE(setWith(Backend::LxQt, picture, std::nullopt)) << "the store kept the picture before";
+
+    runner.answer = [](const RecordingCommandRunner::Command& command) {
+        storeLxqtWallpaper(command.arguments.first().section(QLatin1Char('='), 1), QStringLiteral("default"));
+        return CommandResult{true, 0, {}};
+    };
+    EXPECT_TRUE(setWith(Backend::LxQt, picture, Style::Tile));
 }
 
 TEST(WallpaperBackends, AFailingStepOrAnEmptyListingFailsTheRenewal) {

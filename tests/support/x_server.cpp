@@ -1,6 +1,17 @@
 #include "x_server.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <memory>
+#include <gtest/gtest.h>
+
+#ifdef OMBRIX_TEST_XCB
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+#endif
 
 namespace testing_support {
 
@@ -37,6 +48,123 @@ PrivateXServer::~PrivateXServer() {
         process_.kill();
         process_.waitForFinished(5000);
     }
+}
+
+namespace {
+
+constexpr char kChildMarker[] = "OMBRIX_PRIVATE_X_CHILD";
+
+#ifdef OMBRIX_TEST_XCB
+// The window manager names a check window on the root that names itself back.
+bool windowManagerAnnounced(xcb_connection_t* c, xcb_window_t root) {
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    if (!atom)
+        return false;
+    auto windowProperty = [&](xcb_window_t window) {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t value = XCB_WINDOW_NONE;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            value = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+        return value;
+    };
+    const xcb_window_t check = windowProperty(root);
+    const bool announced = check != XCB_WINDOW_NONE && windowProperty(check) == check;
+    std::free(atom);
+    return announced;
+}
+#endif
+
+} // namespace
+
+PrivateWindowManager::PrivateWindowManager(const QString& display) {
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty()) {
+        error_ = QStringLiteral("openbox is not installed (scripts/install-deps.sh installs it)");
+        return;
+    }
+#ifdef OMBRIX_TEST_XCB
+    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        error_ = QStringLiteral("cannot connect to ") + display;
+        return;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(openbox, {QStringLiteral("--sm-disable")});
+    // Coming up is bounded only so that a window manager that never does fails the check.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(running_ = windowManagerAnnounced(c, root)) && process_.state() != QProcess::NotRunning &&
+           waited.elapsed() < 20000) {
+        process_.waitForFinished(20);
+    }
+    xcb_disconnect(c);
+    if (!running_)
+        error_ = QStringLiteral("openbox did not come up: ") + QString::fromLocal8Bit(process_.readAllStandardOutput());
+#else
+    error_ = QStringLiteral("built without xcb");
+#endif
+}
+
+PrivateWindowManager::~PrivateWindowManager() {
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+bool inPrivateXChild() {
+    return qEnvironmentVariableIsSet(kChildMarker);
+}
+
+bool ranInPrivateX(bool withWindowManager) {
+    if (inPrivateXChild())
+        return false;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name =
+        QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
+
+    PrivateXServer server(QStringLiteral("800x600x24"));
+    if (!server.isRunning()) {
+        ADD_FAILURE() << "no private X server: " << server.error().toStdString();
+        return true;
+    }
+    std::unique_ptr<PrivateWindowManager> manager;
+    if (withWindowManager) {
+        manager = std::make_unique<PrivateWindowManager>(server.display());
+        if (!manager->running()) {
+            ADD_FAILURE() << manager->error().toStdString();
+            return true;
+        }
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QLatin1String(kChildMarker), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+    const bool finished = child.waitForFinished(90000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const std::string output = child.readAll().toStdString();
+    EXPECT_TRUE(finished) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+    return true;
 }
 
 } // namespace testing_support

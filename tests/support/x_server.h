@@ -36,4 +36,33 @@ private:
     bool missing_ = false;
 };
 
+// A window manager (openbox) on a private X server; running() once it has announced itself on
+// the root window (_NET_SUPPORTING_WM_CHECK). Stopped when the object goes.
+class PrivateWindowManager {
+public:
+    explicit PrivateWindowManager(const QString& display);
+    ~PrivateWindowManager();
+    PrivateWindowManager(const PrivateWindowManager&) = delete;
+    PrivateWindowManager& operator=(const PrivateWindowManager&) = delete;
+
+    bool running() const { return running_; }
+    QString error() const { return error_; }
+
+private:
+    QProcess process_;
+    bool running_ = false;
+    QString error_;
+};
+
+// For checks that need real windows: in the test process (offscreen), runs the current test
+// again in a child process of this program on a private Xvfb, with openbox when
+// `withWindowManager`, reports the child's failures as the test's own and returns true; the
+// caller then returns. In that child it returns false and the test's body runs on the xcb
+// platform. Xvfb and openbox are part of the set-up script, so their absence fails the test.
+//
+//   TEST(Windows, X) { if (testing_support::ranInPrivateX(true)) return; ... }
+bool ranInPrivateX(bool withWindowManager);
+// True in the child process of ranInPrivateX.
+bool inPrivateXChild();
+
 } // namespace testing_support

@@ -4,7 +4,9 @@
 #include "program/imagery/collectors.h"
 #include "program/shell/entrance.h"
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -154,6 +156,39 @@ TEST_F(Archiver, TheEntranceIsLoadedHiddenWhenItIsNotLoaded) {
     EXPECT_FALSE(Ombrix::loadedEntrance()->isVisible());
     EXPECT_EQ(access.Inet1(), inet) << "loaded once";
     Ombrix::unloadEntrance();
+}
+
+// Sites whose pictures are error pages answered with 200: a body that is no picture is a
+// failed download for both timers, stored nowhere and counted nowhere.
+TEST_F(Collector, AnAnswerThatIsNoPictureIsAFailedDownloadForBothTimers) {
+    QTemporaryDir www;
+    ASSERT_TRUE(www.isValid());
+    const QByteArray page = "<html><body>Service Unavailable</body></html>";
+    for (const char* name : {"weatherimage/cww/image/gms/gmsA.jpg", "typhoon/typ/typ_12.gif"}) {
+        const QString path = www.path() + QLatin1Char('/') + QLatin1String(name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(testing_support::writeBytes(path, page));
+    }
+    ASSERT_TRUE(testing_support::writeBytes(www.path() + QStringLiteral("/typhoon/typ/typ_12.htm"), "typhoon 12"));
+    testing_support::SampleSitesOptions options;
+    options.wwwFolder = www.path();
+    testing_support::SampleSites pages(folder.path(), options);
+    ASSERT_TRUE(pages.isRunning()) << pages.error().toStdString();
+
+    set("Picture", "Data", QStringLiteral("1"));
+    set("Picture", "Count", QStringLiteral("4"));
+    at(QTime(6, 15, 0));
+    window->Timer4_Timer();
+    EXPECT_EQ(get("Picture", "Count"), QStringLiteral("4"));
+    EXPECT_EQ(QDir(inFolder(QStringLiteral("GMS"))).entryList(QDir::Files | QDir::Hidden), QStringList{});
+
+    set("Typhoon", "Number", QStringLiteral("12"));
+    set("Course", "Count", QStringLiteral("2"));
+    at(QTime(0, 0, 0));
+    window->Timer6_Timer();
+    EXPECT_TRUE(pages.requests().contains(QStringLiteral("GET /typhoon/typ/typ_12.gif 200")));
+    EXPECT_EQ(get("Course", "Count"), QStringLiteral("2"));
+    EXPECT_EQ(QDir(inFolder(QStringLiteral("12"))).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "program/imagery/form2.h"
 #include "program/imagery/viewer.h"
 
+#include "common/windows.h"
+
 #include "platform/testing/filedialog.h"
 #include "tests/support/case_name.h"
 #include "tests/support/installed.h"
@@ -178,6 +180,22 @@ TEST_F(Form2Test, OnlyTheFirstPictureFitsTheWindowAndTheCloseBoxUnloads) {
     EXPECT_TRUE(again->Picture1->loaded.isNull());
     EXPECT_FALSE(again->isVisible());
     EXPECT_TRUE(again->Timer1.isActive());
+}
+
+TEST_F(Form2Test, AnEmptyFirstPictureLeavesAWindowThatCanBeSeenAndUsed) {
+    // A tile clicked before anything was downloaded: the window must still open, with its menu.
+    Form2* w = shown(QImage());
+    w->Timer1_Timer();
+    const int menuHeight = w->menuBar()->sizeHint().height();
+    EXPECT_GE(w->width(), w->menuBar()->sizeHint().width());
+    EXPECT_GE(w->width(), common::twipsToPixels(Form2::kEmptyWidth));
+    EXPECT_EQ(w->height(), menuHeight + common::twipsToPixels(Form2::kEmptyHeight));
+    EXPECT_TRUE(w->isVisible());
+
+    const QSize fitted = w->size();
+    EXPECT_EQ(shown(filled(300, 200, Qt::black)), w);
+    EXPECT_EQ(w->Picture1->size(), QSize(300, 200));
+    EXPECT_EQ(w->size(), fitted) << "a later picture keeps the window's size";
 }
 
 TEST_F(Form2Test, TheBlendWeighsTheTwoPictures) {

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPointer>
 #include "common/windows.h"
 #include <gtest/gtest.h>
@@ -44,28 +45,55 @@ protected:
     }
     QString guide() const { return folder.path() + u"/Guide.dat"_s; }
 
+    // The user takes the bar by its background and moves it by `by`.
+    void dragBackground(QPoint by) {
+        QWidget* target = bar->Image1;
+        const QPoint at(20, 20);
+        const QPoint global = target->mapToGlobal(at);
+        auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at + offset, global + offset,
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+        send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+        send(QEvent::MouseMove, by / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, by, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, by, Qt::NoButton);
+    }
+
     testing_support::TempProgramFolder folder;
     testing_support::Installed<platform::ManualClock> clock;
     QPointer<QuickBar> bar;
 };
 
-TEST_F(QuickBarTest, ThePlaceIsKeptInGuideDatAndOnlyRewrittenAfterAMove) {
+TEST_F(QuickBarTest, OnlyTheUsersMoveIsWrittenToGuideDat) {
+    ASSERT_TRUE(testing_support::writeBytes(guide(), "11250 3060\r\n"));
     open();
     EXPECT_EQ(bar->windowTitle(), u"QuickBar"_s);
     EXPECT_TRUE(common::IsTopMost(bar));
-    bar->move(100, 200);
+    EXPECT_EQ(bar->pos(), QPoint(750, 204));
+
+    // The window system reports a place of its own before it has placed the bar.
+    bar->move(0, 0);
     bar->Timer3_Timer();
-    EXPECT_EQ(testing_support::readBytes(guide()), QByteArray("1500 3000\r\n"));
+    bar->move(750, 204);
+    bar->Timer3_Timer();
+    EXPECT_EQ(testing_support::readBytes(guide()), QByteArray("11250 3060\r\n"));
+
+    dragBackground(QPoint(50, 40));
+    EXPECT_EQ(bar->pos(), QPoint(800, 244));
+    bar->Timer3_Timer();
+    EXPECT_EQ(testing_support::readBytes(guide()), QByteArray("12000 3660\r\n"));
 
     // Standing still writes nothing.
-    ASSERT_TRUE(testing_support::writeBytes(guide(), "1500 3000\r\nkept\r\n"));
+    ASSERT_TRUE(testing_support::writeBytes(guide(), "12000 3660\r\nkept\r\n"));
     bar->Timer3_Timer();
-    EXPECT_EQ(testing_support::readBytes(guide()), QByteArray("1500 3000\r\nkept\r\n"));
+    EXPECT_EQ(testing_support::readBytes(guide()), QByteArray("12000 3660\r\nkept\r\n"));
 
-    bar->move(40, 60);
+    dragBackground(QPoint(-760, -200));
     bar->Timer3_Timer();
     open();
-    EXPECT_EQ(bar->pos(), QPoint(40, 60));
+    EXPECT_EQ(bar->pos(), QPoint(40, 44));
 }
 
 TEST_F(QuickBarTest, AGuideWithoutTwoNumbersLeavesTheBarWhereTheSystemPutsIt) {
@@ -80,6 +108,12 @@ TEST_F(QuickBarTest, AGuideWithoutTwoNumbersLeavesTheBarWhereTheSystemPutsIt) {
         {"1500\r\n", std::nullopt},
         {"", std::nullopt},
         {"1 2 3\r\n", std::nullopt},
+        // Numbers outside the 32-bit range are no place either.
+        {"nan nan\r\n", std::nullopt},
+        {"inf -inf\r\n", std::nullopt},
+        {"1e12 5\r\n", std::nullopt},
+        {"5 -3000000000\r\n", std::nullopt},
+        {"2147483647 -2147483648\r\n", QPoint(2147483647, -2147483648)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Ombrix::parseGuide(c.bytes), c.place) << c.bytes.constData();

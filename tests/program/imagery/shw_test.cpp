@@ -11,6 +11,7 @@
 #include "tests/support/installed.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"
+#include "tests/support/x_server.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,13 @@
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#ifdef OMBRIX_HAVE_XTEST
+#include <QPointer>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using Ombrix::Shw;
@@ -239,5 +247,69 @@ TEST_F(ShwTest, AnyCloseEndsTheFollowingAndTheNextCurrentWindowIsNew) {
     EXPECT_FALSE(page.ShwFollowsAnimation);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+#ifdef OMBRIX_HAVE_XTEST
+// The pointer of the private X server, moved and pressed as a user's hand would.
+class XPointer {
+public:
+    XPointer() : c_(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection()) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    void moveTo(QPoint at) { send(XCB_MOTION_NOTIFY, 0, at); }
+    void press() { send(XCB_BUTTON_PRESS, 1); }
+    void release() { send(XCB_BUTTON_RELEASE, 1); }
+    // A quick click: the release follows the press at once, as a hand's does.
+    void click() {
+        send(XCB_BUTTON_PRESS, 1, {}, false);
+        send(XCB_BUTTON_RELEASE, 1);
+    }
+
+private:
+    void send(uint8_t type, uint8_t detail, QPoint at = {}, bool settle = true) {
+        xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root_ : XCB_WINDOW_NONE,
+                            int16_t(at.x()), int16_t(at.y()), 0);
+        xcb_flush(c_);
+        // The step reaches the program (and the window manager) before the next.
+        if (settle)
+            QTest::qWait(60);
+    }
+    xcb_connection_t* c_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+};
+
+// Under a window manager, a press that started its move at once gave the pointer to the
+// window manager, and the second click of a double click never reached the window.
+TEST(ShwOnScreen, ADoubleClickClosesTheWindowAndADragMovesItUnderAWindowManager) {
+    if (testing_support::ranInPrivateX(true))
+        return;
+    XPointer pointer;
+
+    QPointer<Shw> dragged = Ombrix::NewShw();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dragged));
+    QTest::qWait(200);
+    const QPoint before = dragged->pos();
+    const QPoint grip = dragged->Image1->mapToGlobal(dragged->Image1->rect().center());
+    pointer.moveTo(grip);
+    pointer.press();
+    pointer.moveTo(grip + QPoint(20, 10));
+    pointer.moveTo(grip + QPoint(100, 60));
+    pointer.moveTo(grip + QPoint(120, 70));
+    pointer.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (dragged->pos() - before).manhattanLength() > 100; }, 5000))
+        << "moved from " << before.x() << "," << before.y() << " to " << dragged->pos().x() << ","
+        << dragged->pos().y();
+    EXPECT_TRUE(dragged->isVisible());
+    dragged->close();
+
+    QPointer<Shw> closed = Ombrix::NewShw();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(closed));
+    QTest::qWait(200);
+    const QPoint at = closed->Image1->mapToGlobal(closed->Image1->rect().center());
+    pointer.moveTo(at);
+    pointer.click();
+    pointer.click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull() || !closed->isVisible(); }, 5000));
+}
+#endif
 
 } // namespace

@@ -206,6 +206,30 @@ TEST_F(LiveWindow, ChoiceTakesTheRecordOfTheChosenRow) {
     EXPECT_TRUE(messages.records.isEmpty());
 }
 
+// Opening the window chooses nothing: the list takes the focus, which makes its first row
+// current, and still no picture is fetched and no schedule (nor a bad record's error) appears.
+TEST_F(LiveWindow, NothingIsChosenUntilTheUserPicks) {
+    writeList(u"三つ,%1,50\r\n関東,%2,50,10\r\n"_s.arg(radar(u"kinki.png"_s), radar(u"kanto.png"_s)));
+    Ombrix::Live* window = open();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->List1->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->List1->hasFocus());
+
+    EXPECT_TRUE(messages.records.isEmpty());
+    EXPECT_EQ(window->List2->count(), 0);
+    EXPECT_TRUE(window->picture().isNull());
+    EXPECT_FALSE(Ombrix::loadedForm2());
+
+    const QRect second = window->List1->visualItemRect(window->List1->item(1));
+    QTest::mouseClick(window->List1->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(window->List2->count(), 6);
+    EXPECT_EQ(colourOf(window->picture()), QColor(Qt::blue));
+    EXPECT_TRUE(messages.records.isEmpty());
+}
+
 TEST_F(LiveWindow, RecordWithoutScheduleIsReportedWhenChosen) {
     writeList(u"三つ,%1,50\r\nx,%1,x,10\r\n零,%1,50,0\r\n"_s.arg(radar(u"kanto.png"_s)));
     Ombrix::Live* window = open();
@@ -302,11 +326,18 @@ TEST_F(LiveWindow, AddPanelAppendsOrRefuses) {
     window->List4->setCurrentRow(15);
     QTest::mouseClick(window->Label13, Qt::LeftButton);
     EXPECT_EQ(window->Label14->text(), u"正しく入力してください"_s);
+    EXPECT_TRUE(window->Frame1->isVisible()) << "the answer stays readable";
     EXPECT_EQ(listBytes(), before);
+    // A press on a caption of the panel is no click on the window either.
+    for (QLabel* caption : window->Frame1->findChildren<QLabel*>())
+        if (caption->text() == u"名前"_s)
+            QTest::mouseClick(caption, Qt::LeftButton);
+    EXPECT_TRUE(window->Frame1->isVisible());
 
     window->Text2->setText(u"http://x/k.png"_s);
     QTest::mouseClick(window->Label13, Qt::LeftButton);
     EXPECT_EQ(window->Label14->text(), u"正しく書き込まれました"_s);
+    EXPECT_TRUE(window->Frame1->isVisible());
     window->Text1->setText(u"九州"_s);
     QTest::mouseClick(window->Label13, Qt::LeftButton);
     EXPECT_EQ(listBytes(), before + cp932(u"\r\n近畿,http://x/k.png,30,15\r\n九州,http://x/k.png,30,15\r\n"_s));
@@ -314,6 +345,11 @@ TEST_F(LiveWindow, AddPanelAppendsOrRefuses) {
     EXPECT_EQ(window->List1->count(), 1);
 
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(2, window->height() - 2));
+    EXPECT_TRUE(window->Frame1->isHidden());
+    // The link opens the panel and a second click on it closes it.
+    QTest::mouseClick(window->Label7, Qt::LeftButton);
+    EXPECT_TRUE(window->Frame1->isVisible());
+    QTest::mouseClick(window->Label7, Qt::LeftButton);
     EXPECT_TRUE(window->Frame1->isHidden());
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

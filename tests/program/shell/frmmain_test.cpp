@@ -238,8 +238,13 @@ TEST_F(FrmMainTest, TrayMouseMessages) {
     EXPECT_TRUE(farewell.opened.isEmpty());
     EXPECT_FALSE(window->operationMenu()->isVisible());
 
+    // The tray host gets the menu too (StatusNotifier hosts open it themselves); a right press
+    // reported by an XEmbed tray still opens it, once.
+    EXPECT_EQ(tray.menu, window->operationMenu());
     tray.rightPress(QPoint(40, 50));
     EXPECT_TRUE(window->operationMenu()->isVisible());
+    tray.rightPress(QPoint(90, 90));
+    EXPECT_EQ(window->operationMenu()->pos(), QPoint(40, 50)) << "a menu already open stays where it opened";
     window->operationMenu()->close();
 
     // While frmMain is visible the icon's messages are not the tray's.
