@@ -8,6 +8,7 @@
 #include "common/windows.h"
 #include "platform/folders.h"
 #include "platform/launcher.h"
+#include "platform/lockedfile.h"
 
 #include <QCloseEvent>
 #include <QApplication>
@@ -115,6 +116,9 @@ Form1::Form1(QWidget* parent)
     connect(&Timer5, &QTimer::timeout, this, &Form1::Timer5_Timer);
     endProgram = [] { QApplication::quit(); };
     CentreOnScreen(*this);
+    // An updater killed mid-download left its temporary beside the package; this is the
+    // next run of that writer.
+    platform::detail::removeStaleTemporaries({platform::programFolder()}, {QByteArrayLiteral(".Ombrixup.exe.")});
 }
 
 void Form1::ShowStep(QLabel* current) {

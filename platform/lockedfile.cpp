@@ -70,15 +70,17 @@ bool isTemporarySuffixChar(char c) {
 
 // Removes "<prefix>XXXXXX" files in `folder` (the writer's own naming, six letters or digits)
 // that are older than kStaleAfterSeconds before `now`; `own` is the caller's temporary.
-void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix, const QByteArray& own,
-                            const timespec& now) {
+void removeStale(const QByteArray& folder, const QList<QByteArray>& prefixes, const QByteArray& own,
+                 const timespec& now) {
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return;
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix) || name == own)
+        if (name == own || std::none_of(prefixes.cbegin(), prefixes.cend(), [&name](const QByteArray& prefix) {
+                return name.size() == prefix.size() + 6 && name.startsWith(prefix);
+            }))
             continue;
         if (!std::all_of(name.cend() - 6, name.cend(), isTemporarySuffixChar))
             continue;
@@ -137,7 +139,7 @@ bool replaceAtomically(const QString& path, const QByteArray& bytes) {
         return false;
     struct stat own {};
     if (::fstat(fd, &own) == 0)
-        removeStaleTemporaries(folder, prefix, tmpl.mid(folder.size() + 1), own.st_mtim);
+        removeStale(folder, {prefix}, tmpl.mid(folder.size() + 1), own.st_mtim);
     const QByteArray target = QFile::encodeName(path);
     struct stat old {};
     if (::stat(target.constData(), &old) == 0) {
@@ -156,6 +158,22 @@ bool replaceAtomically(const QString& path, const QByteArray& bytes) {
         return true;
     ::unlink(tmpl.constData());
     return false;
+}
+
+void removeStaleTemporaries(const QStringList& folders, const QList<QByteArray>& prefixes) {
+    if (folders.isEmpty())
+        return;
+    QByteArray tmpl = QFile::encodeName(folders.first()) + "/.ombrix-now.XXXXXX";
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat fresh {};
+    const bool stamped = ::fstat(fd, &fresh) == 0;
+    ::close(fd);
+    ::unlink(tmpl.constData());
+    if (stamped)
+        for (const QString& folder : folders)
+            removeStale(QFile::encodeName(folder), prefixes, QByteArray(), fresh.st_mtim);
 }
 
 bool readWholeFile(const QString& path, QByteArray* out, bool* missing) {

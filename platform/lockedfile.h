@@ -7,7 +7,9 @@
 // suite's platform interface.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace platform::detail {
 
@@ -37,6 +39,12 @@ private:
 // the temporaries of that name that an interrupted write left beside `path`. Writers that
 // share the file hold a FileLock.
 OMBRIX_PLATFORM_EXPORT bool replaceAtomically(const QString& path, const QByteArray& bytes);
+
+// For writers whose next run writes another file or folder, where replaceAtomically's own
+// clean-up never comes: removes in each folder the temporaries "<prefix>XXXXXX" of each prefix
+// that a killed writer left, by the same rule (older than ten minutes against the time of a
+// fresh temporary made now in the first folder). Nothing else is touched.
+OMBRIX_PLATFORM_EXPORT void removeStaleTemporaries(const QStringList& folders, const QList<QByteArray>& prefixes);
 
 // The file's whole content; false when it does not exist or cannot be read (`missing`, when
 // given, tells the first apart).

@@ -2,8 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <atomic>
 #include <cstdio>
@@ -50,10 +60,43 @@ MsgResult logMessage(const QString& logFile, const MessageRecord& m) {
     return defaultAnswer(m.buttons);
 }
 
+// The answer of a box closed from the title bar: Cancel where there is one, else the only answer.
+MsgResult closedAnswer(MsgButtons buttons) {
+    if (buttons == MsgButtons::OkCancel || buttons == MsgButtons::YesNoCancel)
+        return MsgResult::Cancel;
+    return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+}
+
+// The screen area a box may take.
+QRect availableArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+QStyle::StandardPixmap standardIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Information:
+        return QStyle::SP_MessageBoxInformation;
+    case MsgIcon::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    case MsgIcon::Critical:
+        return QStyle::SP_MessageBoxCritical;
+    case MsgIcon::Question:
+        return QStyle::SP_MessageBoxQuestion;
+    case MsgIcon::None:
+        break;
+    }
+    return QStyle::SP_CustomBase;
+}
+
 MsgResult showModal(const MessageRecord& m) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s\n", qPrintable(m.text));
         return defaultAnswer(m.buttons);
+    }
+    if (!detail::fitsMessageBox(m.text)) {
+        const int answer = detail::scrollingMessageBox(m)->exec();
+        return answer > 0 ? static_cast<MsgResult>(answer - 1) : closedAnswer(m.buttons);
     }
     QMessageBox box;
     box.setWindowTitle(effectiveTitle(m.title));
@@ -110,14 +153,89 @@ MsgResult showModal(const MessageRecord& m) {
     case QMessageBox::Ok:
         return MsgResult::Ok;
     default:
-        // Closed from the title bar: Cancel where there is one, else the only answer.
-        if (m.buttons == MsgButtons::OkCancel || m.buttons == MsgButtons::YesNoCancel)
-            return MsgResult::Cancel;
-        return m.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+        return closedAnswer(m.buttons);
     }
 }
 
 } // namespace
+
+namespace detail {
+
+bool fitsMessageBox(const QString& text) {
+    // A message box grows with its text and never scrolls; leave room for its frame and buttons.
+    const QRect area = availableArea();
+    const QRect needed = QFontMetrics(QApplication::font("QMessageBox"))
+                             .boundingRect(QRect(0, 0, area.width() * 3 / 4, area.height() * 100),
+                                           Qt::TextWordWrap | Qt::TextExpandTabs, text);
+    return needed.height() <= area.height() * 3 / 4 - 120 && needed.width() <= area.width() * 3 / 4;
+}
+
+std::unique_ptr<QDialog> scrollingMessageBox(const MessageRecord& m) {
+    auto box = std::make_unique<QDialog>();
+    box->setWindowTitle(effectiveTitle(m.title));
+    auto* layout = new QVBoxLayout(box.get());
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row, 1);
+    if (m.icon != MsgIcon::None) {
+        auto* icon = new QLabel(box.get());
+        icon->setPixmap(box->style()->standardIcon(standardIcon(m.icon)).pixmap(32, 32));
+        icon->setAlignment(Qt::AlignTop);
+        row->addWidget(icon);
+    }
+    auto* text = new QPlainTextEdit(box.get());
+    text->setObjectName(QStringLiteral("text"));
+    text->setReadOnly(true);
+    text->setPlainText(m.text);
+    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    row->addWidget(text, 1);
+
+    auto* buttons = new QDialogButtonBox(box.get());
+    const struct {
+        MsgResult answer;
+        const char* caption;
+        QDialogButtonBox::ButtonRole role;
+    } all[] = {
+        {MsgResult::Ok, "OK", QDialogButtonBox::AcceptRole},
+        {MsgResult::Yes, "はい(&Y)", QDialogButtonBox::YesRole},
+        {MsgResult::No, "いいえ(&N)", QDialogButtonBox::NoRole},
+        {MsgResult::Cancel, "キャンセル", QDialogButtonBox::RejectRole},
+    };
+    const auto offered = [&m](MsgResult answer) {
+        switch (m.buttons) {
+        case MsgButtons::Ok:
+            return answer == MsgResult::Ok;
+        case MsgButtons::OkCancel:
+            return answer == MsgResult::Ok || answer == MsgResult::Cancel;
+        case MsgButtons::YesNo:
+            return answer == MsgResult::Yes || answer == MsgResult::No;
+        case MsgButtons::YesNoCancel:
+            return answer != MsgResult::Ok;
+        }
+        return false;
+    };
+    QDialog* dialog = box.get();
+    for (const auto& button : all) {
+        if (!offered(button.answer))
+            continue;
+        QPushButton* pushed = buttons->addButton(QString::fromUtf8(button.caption), button.role);
+        pushed->setDefault(button.answer == defaultAnswer(m.buttons));
+        const int code = static_cast<int>(button.answer) + 1;
+        QObject::connect(pushed, &QPushButton::clicked, dialog, [dialog, code] { dialog->done(code); });
+    }
+    layout->addWidget(buttons);
+
+    // As large as the text needs, never beyond three quarters of the screen.
+    const QRect area = availableArea();
+    const QSize limit(area.width() * 3 / 4, area.height() * 3 / 4);
+    const QFontMetrics metrics(text->font());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, limit.width(), limit.height() * 100),
+                                              Qt::TextWordWrap | Qt::TextExpandTabs, m.text);
+    box->resize(QSize(needed.width() + 120, needed.height() + 120).boundedTo(limit).expandedTo(QSize(320, 200)));
+    box->move(area.center() - box->rect().center());
+    return box;
+}
+
+} // namespace detail
 
 MsgResult messageBox(const QString& text, MsgIcon icon, const QString& title, MsgButtons buttons) {
     const MessageRecord message{text, icon, title, buttons};

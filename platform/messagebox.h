@@ -10,6 +10,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class QDialog;
+
 namespace platform {
 
 enum class MsgIcon { None, Information, Warning, Critical, Question };
@@ -37,5 +41,14 @@ OMBRIX_PLATFORM_EXPORT MsgResult messageBox(const QString& text, MsgIcon icon = 
 OMBRIX_PLATFORM_EXPORT void setMessageBoxSink(MessageBoxSink* sink);
 
 OMBRIX_PLATFORM_EXPORT QString iconName(MsgIcon icon);
+
+namespace detail {
+// Whether the real sink's message box can show the text whole on the primary screen.
+OMBRIX_PLATFORM_EXPORT bool fitsMessageBox(const QString& text);
+// The box the real sink shows for a text that does not fit: the same title, icon, text and
+// buttons, bounded to the screen, the text scrolling. exec() returns the answer's value + 1,
+// or 0 when the box was closed from its title bar.
+OMBRIX_PLATFORM_EXPORT std::unique_ptr<QDialog> scrollingMessageBox(const MessageRecord& message);
+} // namespace detail
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds, stages a program folder under build/ and starts Ombrix in it against the
-# bundled sample sites on loopback (HTTP and FTP). The sites stop when Ombrix ends.
+# bundled sample sites on loopback (HTTP and FTP). The sites stop when Ombrix ends, or, when
+# Ombrix handed over to the updater, once the updater has ended too.
 #
 # The staged folder is build/program-folder, installed there by Setup's own install sequence
 # (ombrix-stage-install: the copy table, the plug-in registration, the records, no pauses) from
@@ -13,7 +14,6 @@ bash scripts/build.sh
 
 folder="$PWD/build/program-folder"
 stage="$PWD/build/stage"
-mkdir -p "$stage/drive_c"
 unset OMBRIX_PROGRAM_FOLDER OMBRIX_PACING OMBRIX_CLOCK OMBRIX_MESSAGE_LOG OMBRIX_SYSTEM_FOLDER
 export OMBRIX_REGISTRY="$stage/registry.json"
 export OMBRIX_DRIVE_C="$stage/drive_c"
@@ -43,6 +43,7 @@ fi
 servers=""
 stop_servers() {
   if [ -n "$servers" ]; then
+    bash scripts/wait_for_updater.sh "$folder" || true
     kill $servers 2>/dev/null || true
     wait $servers 2>/dev/null || true
   fi

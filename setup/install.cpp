@@ -2,6 +2,7 @@
 
 #include "shortcut.h"
 #include "system.h"
+#include "uninstall.h"
 
 #include "common/settings.h"
 #include "common/sites.h"
@@ -48,9 +49,13 @@ QString contentMessage(const QString& name) {
 QString registrationFailedMessage(const QString& name) {
     return name + QStringLiteral("の登録に失敗しました");
 }
+QString recordFailedMessage(const QString& name) {
+    return name + QStringLiteral("の書き込みに失敗しました");
+}
 
 bool isUsableInstallFolder(const QString& folder) {
-    return !folder.isEmpty() && QDir::isAbsolutePath(folder) && platform::codepage::toCp932(folder).has_value();
+    return isRemovableInstallFolder(folder) && !folder.contains(QLatin1Char('%')) &&
+           platform::codepage::toCp932(folder).has_value();
 }
 
 bool copyReplacing(const QString& source, const QString& target, const QByteArray* content) {
@@ -96,6 +101,7 @@ bool InstallSequence::run() {
     copied_.clear();
     logged_.clear();
     registrationFailed_ = false;
+    recordFailed_ = false;
 
     view_.startSlogan();
     view_.setOverall(0);
@@ -117,10 +123,10 @@ bool InstallSequence::run() {
     view_.setSloganBold();
     writeUninstallEntry();
     registerPlugins();
-    if (!registrationFailed_)
+    writeLocation();
+    if (!registrationFailed_ && !recordFailed_)
         view_.showMark(7);
     view_.setOverall(90);
-    writeLocation();
     view_.setSlogan(QStringLiteral("こんなソフトウェアですが、よろしくお願いします・・・"));
     platform::pause(2000);
     provideSettings();
@@ -133,9 +139,16 @@ bool InstallSequence::run() {
 
 void InstallSequence::initialise() {
     const QString pathIni = target(QStringLiteral("Path.ini"));
+    // The roots outside the install folder that the install writes under: the record's "C:\"
+    // and the System folder may not exist yet on a fresh desktop.
+    const QStringList roots{QFileInfo(platform::mapWindowsPath(kLocationRecord)).absolutePath(),
+                            GetSpecialFolderPath(CSIDL_SYSTEM)};
     for (int pass = 0; pass <= 5000; ++pass) {
         view_.yield();
         view_.setStep(pass);
+        for (const QString& root : roots)
+            if (!root.isEmpty())
+                QDir().mkpath(root);
         QDir().mkpath(plan_.installFolder);
         for (const QString& folder : initialFolders())
             QDir().mkpath(target(folder));
@@ -298,15 +311,19 @@ void InstallSequence::createShortcut() {
 void InstallSequence::writeUninstallEntry() {
     view_.setStepMaximum(4000);
     const bool uninstaller = platform::files::presentExact(plan_.installFolder, QStringLiteral("setup.exe"));
+    bool written = true;
     for (int pass = 0; pass <= 4000; ++pass) {
         view_.yield();
         view_.setStep(pass);
         if (!uninstaller)
             continue;
-        WriteRegValue(HKEY_LOCAL_MACHINE, kUninstallKey, QStringLiteral("DisplayName"), QStringLiteral("Vortessa"));
-        WriteRegValue(HKEY_LOCAL_MACHINE, kUninstallKey, QStringLiteral("UninstallString"),
-                      target(QStringLiteral("setup.exe")));
+        written = WriteRegValue(HKEY_LOCAL_MACHINE, kUninstallKey, QStringLiteral("DisplayName"),
+                                QStringLiteral("Vortessa")) &&
+                  WriteRegValue(HKEY_LOCAL_MACHINE, kUninstallKey, QStringLiteral("UninstallString"),
+                                target(QStringLiteral("setup.exe")));
     }
+    if (!written)
+        recordFailure(recordFailedMessage(QStringLiteral("HKEY_LOCAL_MACHINE\\") + kUninstallKey));
 }
 
 void InstallSequence::registerPlugins() {
@@ -327,8 +344,25 @@ void InstallSequence::registerPlugins() {
 }
 
 void InstallSequence::writeLocation() {
-    common::textfile::writeLines(platform::files::resolve(platform::mapWindowsPath(QStringLiteral("C:\\Location.txt"))),
-                                 {plan_.installFolder});
+    // Without the record the uninstaller can remove nothing: the install has failed.
+    if (!common::textfile::writeLines(platform::files::resolve(platform::mapWindowsPath(kLocationRecord)),
+                                      {plan_.installFolder}))
+        recordFailure(recordFailedMessage(kLocationRecord));
+}
+
+void InstallSequence::recordFailure(const QString& message) {
+    recordFailed_ = true;
+    log(message);
+    view_.showFailure(message);
+}
+
+bool InstallSequence::failed() const {
+    const QStringList settingsLines{missingMessage(kSettingsFile), sizeMessage(kSettingsFile),
+                                    contentMessage(kSettingsFile)};
+    for (const QString& message : logged_)
+        if (!settingsLines.contains(message))
+            return true;
+    return false;
 }
 
 void InstallSequence::provideSettings() {

@@ -28,6 +28,8 @@ public:
     virtual void startSlogan() {}
     virtual void setCopying(bool visible, bool boldTitle) {}
     virtual void setCopyTexts(const QString& label1, const QString& label2) {}
+    // A failure the user must see: a record the removal needs could not be written.
+    virtual void showFailure(const QString& message) {}
     // One yield to the message loop per pass.
     virtual void yield() {}
 };
@@ -44,8 +46,10 @@ QString missingMessage(const QString& name);
 QString sizeMessage(const QString& name);
 QString contentMessage(const QString& name);
 QString registrationFailedMessage(const QString& name);
+QString recordFailedMessage(const QString& name);
 
-// Whether a folder text may be installed into: absolute, and held by CP932.
+// Whether a folder text may be installed into: absolute, held by CP932, free of "%" (desktop
+// entries that hold one are refused by GLib-based desktops) and none the removal refuses.
 bool isUsableInstallFolder(const QString& folder);
 
 class InstallSequence {
@@ -58,6 +62,10 @@ public:
     // The check list's names written to Log.txt by this run, in order (the file keeps the last).
     const QStringList& logged() const { return logged_; }
     bool registrationFailed() const { return registrationFailed_; }
+    bool recordFailed() const { return recordFailed_; }
+    // Whether anything but the check's lines about the settings file was logged: a fresh
+    // install, or one that keeps the user's own settings file, always trips those.
+    bool failed() const;
 
 private:
     QString target(const QString& relative) const;
@@ -73,6 +81,7 @@ private:
     void writeLocation();
     void provideSettings();
     void log(const QString& message);
+    void recordFailure(const QString& message);
 
     InstallPlan plan_;
     InstallView& view_;
@@ -89,6 +98,7 @@ private:
     QHash<QString, Left> left_;
     QStringList logged_;
     bool registrationFailed_ = false;
+    bool recordFailed_ = false;
 };
 
 // Copies source over target through a temporary beside it, so a failed copy leaves no half

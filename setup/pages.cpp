@@ -429,6 +429,9 @@ Install3::Install3(common::Inet* inet) : SetupPage(QString()), inet_(inet) {
     Label1->hide();
     Label2 = text(QStringLiteral("機能:"), 1800, 7440);
     Label2->hide();
+    Failures = text(QString(), 1800, 7440);
+    Failures->setStyleSheet(QStringLiteral("color: #ff0000;"));
+    Failures->hide();
     Label25 = text(QStringLiteral("<<"), 8040, 3120, 12);
     Label25->hide();
     Image11 = text(QStringLiteral("▣"), 8640, 3120, 16);
@@ -475,6 +478,11 @@ void Install3::Timer1_Timer() {
         common::BusyScope busy(this, common::WhileBusy::RefuseClose);
         sequence.run();
     }
+    // An install the uninstaller cannot remove is not a success: the user hears of it before
+    // the settings page.
+    if (sequence.recordFailed())
+        platform::messageBox(Failures->text().replace(QLatin1Char('\n'), QStringLiteral("\r\n")),
+                             platform::MsgIcon::Critical);
     Timer2->start();
 }
 
@@ -545,6 +553,11 @@ void Install3::setCopyTexts(const QString& label1, const QString& label2) {
     Label1->adjustSize();
     if (!label2.isNull())
         Label2->setText(label2);
+}
+void Install3::showFailure(const QString& message) {
+    Failures->setText(Failures->text().isEmpty() ? message : Failures->text() + QLatin1Char('\n') + message);
+    Failures->adjustSize();
+    Failures->show();
 }
 void Install3::yield() {
     if (!common::yieldAlive(this))

@@ -134,7 +134,11 @@ public:
     void startSlogan() override;
     void setCopying(bool visible, bool boldTitle) override;
     void setCopyTexts(const QString& label1, const QString& label2) override;
+    void showFailure(const QString& message) override;
     void yield() override;
+
+    // The failures the sequence reported, shown in red under the progress; empty when none.
+    QLabel* Failures = nullptr;
 
 private:
     std::unique_ptr<common::Inet> ownInet_;

@@ -1,7 +1,9 @@
 // ombrix-stage-install INSTALLER_FOLDER INSTALL_FOLDER [MODE]: runs Setup's install sequence
 // without its pages and without pauses, for a staged program folder. Every root (the mapped
 // "C:\", the registry store, the Programs and StartUp folders) comes from the environment.
-// The exit status is 1 when a check or a registration left a message in Log.txt.
+// The exit status is 1 when the sequence logged a failure (a missing or damaged file, a failed
+// registration, a record it could not write), the check's lines about the settings file aside:
+// a fresh install, or one that keeps the user's own settings file, always trips those.
 #include "setup/install.h"
 
 #include "common/transfer.h"
@@ -31,5 +33,5 @@ int main(int argc, char** argv) {
     sequence.run();
     for (const QString& message : sequence.logged())
         std::fprintf(stderr, "ombrix-stage-install: %s\n", message.toLocal8Bit().constData());
-    return sequence.registrationFailed() ? 1 : 0;
+    return sequence.failed() ? 1 : 0;
 }

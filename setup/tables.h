@@ -54,6 +54,8 @@ const QStringList& initialFolders();
 
 inline const QString kRegisterTool = QStringLiteral("ombrix-register");
 inline const QString kSettingsFile = QStringLiteral("typhoon.ini");
+// The install record: the install folder, read by the wizard and the uninstaller.
+inline const QString kLocationRecord = QStringLiteral("C:\\Location.txt");
 
 // Removal stages: each entry is removed in table order, a folder only when it is empty.
 struct RemovalEntry {

@@ -39,6 +39,10 @@ bool isProtectedFolder(const QString& folder) {
 
 } // namespace
 
+bool isRemovableInstallFolder(const QString& folder) {
+    return !folder.isEmpty() && QDir::isAbsolutePath(folder) && !isProtectedFolder(folder);
+}
+
 QString missingRecordMessage() {
     return QStringLiteral(
         "設定ファイルが見つかりません\r\n再度インストールしてからアンインストールを実行してみてください");
@@ -52,7 +56,7 @@ QString recordedInstallFolder() {
     if (!lines || lines->isEmpty())
         return {};
     const QString folder = lines->first().section(QLatin1Char(','), 0, 0);
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || isProtectedFolder(folder))
+    if (!isRemovableInstallFolder(folder))
         return {};
     return folder;
 }

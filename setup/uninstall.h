@@ -16,9 +16,12 @@ public:
 // "設定ファイルが見つかりません" CR LF "再度インストールしてからアンインストールを実行してみてください"
 QString missingRecordMessage();
 
+// Whether the removal may remove from this folder: not empty, absolute, and neither a root,
+// the home folder nor one of the suite's own mapped roots. The folder page asks the same.
+bool isRemovableInstallFolder(const QString& folder);
+
 // The install folder of "C:\Location.txt" (its first item), or "" when there is no record or
-// the record names no folder that may be removed from: empty, relative, a root, the home
-// folder or one of the suite's own mapped roots.
+// the record names no folder that may be removed from.
 QString recordedInstallFolder();
 
 class Removal {

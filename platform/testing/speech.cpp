@@ -18,7 +18,7 @@ void RecordingSpeech::speak(const QString& text) {
 }
 
 void RecordingSpeech::finish() {
-    if (queued == 0)
+    if (queued == 0 || mode == Mode::NeverEnds)
         return;
     queued = 0;
     Q_EMIT speechEnded();

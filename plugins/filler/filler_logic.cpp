@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 namespace filler {
@@ -143,6 +144,18 @@ QString cardText(const QString& spoken) {
 
 QString spokenNotice(int hour) {
     return QStringLiteral("次の台風情報は、") + QString::number(hour + 1) + QStringLiteral("時にお知らせします");
+}
+
+QDateTime speechDeadline(const QDateTime& start, const QStringList& said) {
+    // Generous: a voice that spells out kanji is slow, and a cut bulletin is lost for the hour.
+    constexpr qint64 kBaseMs = 20000;
+    constexpr qint64 kPerCharacterMs = 400;
+    qint64 characters = 0;
+    for (const QString& text : said)
+        characters += text.size();
+    const QDateTime allowed = start.addMSecs(kBaseMs + kPerCharacterMs * characters);
+    const QDateTime minuteEnd = QDateTime(start.date(), QTime(start.time().hour(), 0)).addSecs(60);
+    return std::min(allowed, minuteEnd);
 }
 
 QString captionNotice(int hour) {

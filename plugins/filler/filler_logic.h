@@ -2,7 +2,9 @@
 // The filler's rules as plain functions: the picture addresses, the news line, the bulletin's
 // text and notices, and the music choice.
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -31,6 +33,10 @@ QString cardText(const QString& spoken);
 // What is said and what the caption says after a bulletin of hour `hour` (0 to 23).
 QString spokenNotice(int hour);
 QString captionNotice(int hour);
+
+// How long a bulletin begun at `start` may take to be spoken before it counts as failed: an
+// allowance from the length of what is said, and never past the end of that hour's minute 00.
+QDateTime speechDeadline(const QDateTime& start, const QStringList& said);
 
 // The music file: the program folder's "\sound.mp3" when FBGME is "" or "0", else FBGM as read
 // (cut to 255 bytes by its buffer).

@@ -205,6 +205,7 @@ Form1::Form1() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     Timer13 = new Timer(this, 5000, true, [this] { Timer13_Timer(); });
     Timer14 = new Timer(this, 1000, true, [this] { Timer14_Timer(); });
     Timer15 = new Timer(this, 60000, false, [this] { Timer15_Timer(); });
+    SpeechWatch = new Timer(this, 1000, false, [this] { SpeechWatch_Timer(); });
 }
 
 Form1::~Form1() = default;
@@ -395,6 +396,8 @@ void Form1::Timer14_Timer() {
     connect(&speech, &platform::Speech::speechEnded, this, &Form1::DirectSS1_SpeechEnded, Qt::UniqueConnection);
     connect(&speech, &platform::Speech::speechFailed, this, &Form1::bulletinFailed, Qt::UniqueConnection);
     speaking_ = true;
+    speechDeadline_ = speechDeadline(now, {*spoken, spokenNotice(hour)});
+    SpeechWatch->setEnabled(true);
     speech.speak(*spoken);
     speech.speak(spokenNotice(hour));
     setWindowTitle(captionNotice(hour));
@@ -406,6 +409,7 @@ void Form1::Timer14_Timer() {
 
 void Form1::bulletinFailed() {
     speaking_ = false;
+    SpeechWatch->setEnabled(false);
     // Tried again every second while the minute is "00"; the card stays open meanwhile.
     bulletinRetrying_ = true;
     Timer15->setEnabled(false);
@@ -428,8 +432,16 @@ void Form1::Timer15_Timer() {
     Timer15->setEnabled(false);
 }
 
+void Form1::SpeechWatch_Timer() {
+    if (!speaking_ || platform::clock().now() < speechDeadline_)
+        return;
+    platform::speech().stop();
+    bulletinFailed();
+}
+
 void Form1::DirectSS1_SpeechEnded() {
     speaking_ = false;
+    SpeechWatch->setEnabled(false);
     if (MediaPlayer1)
         MediaPlayer1->play();
     musicPaused_ = false;
@@ -468,6 +480,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         form3->close();
     if (MediaPlayer1)
         MediaPlayer1->stop();
+    SpeechWatch->setEnabled(false);
     if (speaking_)
         platform::speech().stop();
     QWidget::closeEvent(event);

@@ -6,6 +6,7 @@
 #include "platform/mediaplayer.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -139,6 +140,9 @@ public:
     Timer* Timer13;
     Timer* Timer14;
     Timer* Timer15;
+    // Every second while a bulletin is spoken: a speech that has not ended by its deadline
+    // has failed (a speech service without audio reports neither an end nor an error).
+    Timer* SpeechWatch;
 
     std::optional<qint16> TyphoonNumber;
     QString LastWidth;
@@ -154,6 +158,7 @@ public:
     void Timer13_Timer();
     void Timer14_Timer();
     void Timer15_Timer();
+    void SpeechWatch_Timer();
     void MediaPlayer1_PlaybackEnded();
     void DirectSS1_SpeechEnded();
     void Exit_Click();
@@ -186,6 +191,7 @@ private:
     // A bulletin of this minute 00 failed: the card and a pause wait for the minute's end.
     bool bulletinRetrying_ = false;
     bool speaking_ = false;
+    QDateTime speechDeadline_;
 };
 
 } // namespace filler

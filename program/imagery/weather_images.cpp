@@ -5,8 +5,11 @@
 #include "platform/clock.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
+#include "platform/lockedfile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 namespace Ombrix {
 
@@ -50,7 +53,23 @@ QString keptName(const QString& folder, const QString& name) {
     return platform::files::resolve(QDir(folder).filePath(name));
 }
 
+static const QRegularExpression kStamp(QStringLiteral("^[0-9]{12}$"));
+
 } // namespace
+
+void RemoveStaleArchiveTemporaries(const QString& weatherFolder) {
+    // A download killed mid-write leaves its temporary in a dated folder that is never
+    // written again, so the next download clears them all.
+    QList<QByteArray> prefixes;
+    for (const WeatherImage& image : WeatherImages())
+        if (!image.archiveName.isEmpty())
+            prefixes << '.' + QFile::encodeName(image.archiveName) + '.';
+    QStringList folders{weatherFolder};
+    for (const QString& dated : QDir(weatherFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (kStamp.match(dated).hasMatch())
+            folders << QDir(weatherFolder).filePath(dated);
+    platform::detail::removeStaleTemporaries(folders, prefixes);
+}
 
 QString DownloadWeatherImages(const WeatherDownload& download) {
     const QString folder = platform::files::resolve(WeatherFolder());
@@ -58,6 +77,7 @@ QString DownloadWeatherImages(const WeatherDownload& download) {
     const QString stamp = platform::clock().now().toString(QStringLiteral("yyyyMMddHHmm"));
     const QString archive = QDir(folder).filePath(stamp);
     QDir().mkpath(archive);
+    RemoveStaleArchiveTemporaries(folder);
     if (download.yield && !download.yield())
         return stamp;
 

@@ -45,4 +45,8 @@ struct WeatherDownload {
 // writes nothing, so a kept file stays as it was. Returns the stamp.
 QString DownloadWeatherImages(const WeatherDownload& download);
 
+// Clears the temporaries that killed downloads left in the dated folders (the download does
+// this at its start).
+void RemoveStaleArchiveTemporaries(const QString& weatherFolder);
+
 } // namespace Ombrix

@@ -1,5 +1,6 @@
 #include "bbs.h"
 
+#include "sendable.h"
 #include "board_post.h"
 #include "program_version.h"
 #include "softbbs.h"
@@ -301,6 +302,10 @@ void BBS::Command1_Click() {
     }
     if (Text2->text().isEmpty() || Text3->text().isEmpty() || Text4->toPlainText().isEmpty()) {
         status(QStringLiteral("全部の欄を埋めてください"));
+        return;
+    }
+    if (!Sendable({Text2->text(), Text3->text(), Text4->toPlainText(), Text8->text()})) {
+        status(kNotSendable);
         return;
     }
     if (busy_) {

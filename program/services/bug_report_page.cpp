@@ -1,5 +1,6 @@
 #include "bug_report_page.h"
 
+#include "sendable.h"
 #include "brcd.h"
 #include "bug_report.h"
 #include "program_version.h"
@@ -119,6 +120,10 @@ void BugReportPage::Send_Click() {
     }
     if (text.isEmpty()) {
         platform::messageBox(QStringLiteral("問題文が空白です"));
+        return;
+    }
+    if (!Sendable({Text3->text(), Text5->text(), text})) {
+        platform::messageBox(kNotSendable);
         return;
     }
 

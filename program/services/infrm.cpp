@@ -1,5 +1,6 @@
 #include "infrm.h"
 
+#include "sendable.h"
 #include "web_board.h"
 
 #include "common/transfer.h"
@@ -91,6 +92,10 @@ infrm::infrm(QWidget* parent)
 void infrm::Send_Click() {
     const QString survey = SurveyText(selectedCaption(Option1), Text1->text(), selectedCaption(Option2), Text2->text(),
                                       Text3->toPlainText());
+    if (!Sendable({survey})) {
+        platform::messageBox(kNotSendable);
+        return;
+    }
     if (!Inet1->fetch(SurveyUrl(survey)).ok) {
         platform::messageBox(QStringLiteral("エラーが発生しました"), platform::MsgIcon::Warning);
         return;

@@ -1,5 +1,6 @@
 #include "softbbs.h"
 
+#include "sendable.h"
 #include "bbs.h"
 #include "web_board.h"
 
@@ -97,6 +98,10 @@ void softbbs::Label1_Click() {
 }
 
 void softbbs::Label2_Click() {
+    if (!Sendable({Text2->text(), Text3->toPlainText()})) {
+        platform::messageBox(kNotSendable);
+        return;
+    }
     if (!Inet1->fetch(WebBoardPostUrl(Text2->text(), Text3->toPlainText())).ok) {
         platform::messageBox(QStringLiteral("エラーが発生しました"), platform::MsgIcon::Warning);
         return;

@@ -140,6 +140,29 @@ const FailureCase kFailures[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, UpdateFailure, ::testing::ValuesIn(kFailures), testing_support::NameField());
 
+// A temporary aged `seconds` against the file system's own time (a file written just now).
+void leaveTemporary(const QString& path, int seconds) {
+    ASSERT_TRUE(testing_support::writeBytes(path, "part of a package"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(-seconds),
+                                 QFileDevice::FileModificationTime));
+}
+
+TEST_F(UpdateRun, AtItsStartTheUpdaterClearsWhatAKilledDownloadLeft) {
+    const QString folder = maker.folder.path() + QStringLiteral("/");
+    leaveTemporary(folder + QStringLiteral(".Ombrixup.exe.Ab12Cd"), 2 * 24 * 3600);
+    const QStringList kept{QStringLiteral(".Ombrixup.exe.Young1"), QStringLiteral(".Ombrixup.exe.Ab12Cde"),
+                           QStringLiteral(".Typhoon.ini.Ab12Cd"), QStringLiteral("Ombrixup.exe")};
+    leaveTemporary(folder + kept[0], 5 * 60);
+    for (const QString& name : kept.mid(1))
+        leaveTemporary(folder + name, 2 * 24 * 3600);
+    Update::Form1 next;
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(folder + name)) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".Ombrixup.exe.Ab12Cd")));
+}
+
 TEST_F(UpdateRun, ExistTwoCancelsAndOtherValuesKeepPolling) {
     for (const char* value : {"", "0", "3"}) {
         maker.setExist(QString::fromLatin1(value));

@@ -6,6 +6,8 @@
 #include "setup/shortcut.h"
 #include "setup/tables.h"
 
+#include <QProcess>
+
 using namespace setup_testing;
 
 namespace {
@@ -43,6 +45,7 @@ TEST_F(InstallSequence, FreshInstallLaysOutRecordsRegistersAndLogsTheLastCheckMe
     EXPECT_EQ(testing_support::readBytes(folder.driveC() + "/Location.txt"), cp932Line(installFolder()));
     // Every deliverable is there; the settings file comes only after the check.
     EXPECT_EQ(sequence->logged(), QStringList{Setup::missingMessage("typhoon.ini")});
+    EXPECT_FALSE(sequence->failed());
     EXPECT_EQ(testing_support::readBytes(installed("Log.txt")), cp932Line("typhoon.iniが見つかりません"));
     EXPECT_EQ(testing_support::readBytes(installed("typhoon.ini")),
               testing_support::readBytes(installer() + "/typhoon.ini"));
@@ -131,6 +134,7 @@ TEST_F(InstallSequence, AFailedRegistrationIsLoggedAndLeavesItsMarkHidden) {
     ASSERT_TRUE(testing_support::writeBytes(installer() + "/Previnta.dl_", "not a plug-in"));
     install(0);
     EXPECT_TRUE(sequence->registrationFailed());
+    EXPECT_TRUE(sequence->failed());
     EXPECT_FALSE(view.marks.contains(7));
     EXPECT_TRUE(sequence->logged().contains(Setup::registrationFailedMessage("Previnta.dll")));
     EXPECT_FALSE(platform::plugins::registeredLibrary("Project1.Presaro").isEmpty());
@@ -144,6 +148,64 @@ TEST_F(InstallSequence, ASettingsFileThatDiffersIsReportedBySizeThenByContent) {
     const qsizetype size = logged.indexOf(Setup::sizeMessage("typhoon.ini"));
     ASSERT_GE(size, 0);
     EXPECT_EQ(logged.value(size + 1), Setup::contentMessage("typhoon.ini"));
+    // The user's own settings file is no failure of the install.
+    EXPECT_FALSE(sequence->failed());
+}
+
+// Sets an environment variable for one scope.
+struct Environment {
+    Environment(const char* name, const std::optional<QByteArray>& value)
+        : name(name), saved(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt) {
+        value ? qputenv(name, *value) : qunsetenv(name);
+    }
+    ~Environment() { saved ? qputenv(name, *saved) : qunsetenv(name); }
+    const char* name;
+    std::optional<QByteArray> saved;
+};
+
+// With no root of its own set, "C:\" and the System folder lie under the data home and do
+// not exist yet: the install makes them, so its record is there for the removal.
+TEST_F(InstallSequence, ADefaultInstallMakesTheRootsItWritesUnderAndCanBeRemoved) {
+    Environment drive("OMBRIX_DRIVE_C", std::nullopt);
+    const QString driveC = root("data") + "/ombrix/drive_c";
+    ASSERT_FALSE(QFileInfo::exists(driveC));
+    install(0);
+    EXPECT_FALSE(sequence->failed()) << sequence->logged().join(' ').toStdString();
+    EXPECT_EQ(testing_support::readBytes(driveC + "/Location.txt"), cp932Line(installFolder()));
+    EXPECT_TRUE(QFileInfo(system()).isDir());
+
+    Setup::RemovalView quiet;
+    EXPECT_EQ(Setup::Removal(quiet, installer() + "/ombrix-register").run(), Setup::Removal::Outcome::Done);
+    EXPECT_FALSE(QFileInfo::exists(installed("Ombrix.exe")));
+}
+
+TEST_F(InstallSequence, ARecordThatCannotBeWrittenIsAFailureInTheLogAndOnThePage) {
+    ASSERT_TRUE(QDir().mkpath(folder.driveC() + "/Location.txt"));
+    install(0);
+    const QString message = Setup::recordFailedMessage("C:\\Location.txt");
+    EXPECT_EQ(message, "C:\\Location.txtの書き込みに失敗しました");
+    EXPECT_TRUE(sequence->recordFailed());
+    EXPECT_TRUE(sequence->failed());
+    EXPECT_EQ(view.failures, QStringList{message});
+    EXPECT_FALSE(view.marks.contains(7));
+    EXPECT_EQ(sequence->logged().last(), message);
+    EXPECT_EQ(testing_support::readBytes(installed("Log.txt")), cp932Line(message));
+}
+
+// The staging tool's exit status tells a broken staging from the settings file's usual line.
+TEST_F(InstallSequence, TheStagingToolExitsOneWhenMoreThanTheSettingsFileWasLogged) {
+    ASSERT_TRUE(testing_support::writeBytes(root("blocked"), "a file, not a folder"));
+    const struct {
+        QString folder;
+        int exit;
+    } cases[] = {{installFolder(), 0}, {root("blocked/Typhoon"), 1}};
+    for (const auto& c : cases) {
+        QProcess tool;
+        tool.start(QStringLiteral(STAGE_INSTALL_TOOL), {installer(), c.folder, "0"});
+        ASSERT_TRUE(tool.waitForFinished(120000)) << c.folder.toStdString();
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tool.exitCode(), c.exit) << c.folder.toStdString() << tool.readAllStandardError().toStdString();
+    }
 }
 
 } // namespace

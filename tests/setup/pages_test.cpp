@@ -99,7 +99,11 @@ TEST_F(Pages, TheFolderPageOffersProgramFilesAndRefusesAFolderItCannotUse) {
     EXPECT_EQ(page->Label15->text(), "ここには何もありません");
     EXPECT_TRUE(page->Label7->text().startsWith("総容量 ドライブ /"));
 
-    for (const QString& refused : {QString(), QString("Typhoon"), QString("/tmp/\U0001F300")}) {
+    // Besides what it cannot hold, every folder the removal would refuse, and "%", which
+    // desktop entries cannot carry to GLib-based desktops.
+    for (const QString& refused :
+         {QString(), QString("Typhoon"), QString("/tmp/\U0001F300"), QString("/"), QDir::homePath(),
+          QDir::homePath() + "/", root("ProgramFiles"), root("data") + "/100%/Typhoon"}) {
         page->Text1->setText(refused);
         click(page->Label12);
         EXPECT_EQ(page->Label15->text(), "情報 : 指定されたディレクトリは無効です") << refused.toStdString();
@@ -270,6 +274,24 @@ TEST_F(Pages, ThePageCannotBeClosedWhileItCopiesOrRemoves) {
     EXPECT_EQ(removing->Label1->text(), "完了");
     EXPECT_TRUE(removing->Label14->isEnabled());
     EXPECT_EQ(ends, 0);
+}
+
+TEST_F(Pages, TheCopyingPageShowsARecordItCouldNotWriteAndSaysSo) {
+    testing_support::Installed<platform::RecordingMessageBox> messages;
+    ASSERT_TRUE(QDir().mkpath(folder.driveC() + "/Location.txt"));
+    Setup::Module1::InstallFolder = installFolder();
+    Setup::Module1::InstallMode = 0;
+    auto* page = static_cast<Setup::Install3*>(Setup::showPage(Setup::PageId::Install3));
+    page->Timer1->stop();
+    page->Timer1_Timer();
+    const QString message = Setup::recordFailedMessage("C:\\Location.txt");
+    EXPECT_TRUE(page->Failures->isVisible());
+    EXPECT_EQ(page->Failures->text(), message);
+    EXPECT_TRUE(page->Image2[7]->isHidden());
+    ASSERT_EQ(messages.records.size(), 1);
+    EXPECT_EQ(messages.records[0].text, message);
+    EXPECT_EQ(messages.records[0].icon, platform::MsgIcon::Critical);
+    EXPECT_TRUE(page->Timer2->isActive());
 }
 
 TEST_F(Pages, TheUninstallPageSaysSoWithoutARecord) {

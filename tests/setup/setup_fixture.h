@@ -29,8 +29,10 @@ namespace setup_testing {
 struct RecordingView : Setup::InstallView {
     QList<int> marks;
     QStringList slogans;
+    QStringList failures;
     void showMark(int index) override { marks << index; }
     void setSlogan(const QString& text) override { slogans << text; }
+    void showFailure(const QString& message) override { failures << message; }
 };
 
 inline QStringList filesUnder(const QString& folder) {

@@ -98,6 +98,23 @@ TEST(FillerBulletin, NoticesNameTheNextHour) {
     }
 }
 
+TEST(FillerBulletin, TheSpeechMayTakeItsLengthsAllowanceButNotBeyondMinuteZero) {
+    const QDate day(2003, 8, 1);
+    const QString ten(10, u'あ');
+    const struct {
+        const char* name;
+        QTime start;
+        QStringList said;
+        QDateTime deadline;
+    } cases[] = {
+        {"short", QTime(14, 0, 3), {ten, ten}, QDateTime(day, QTime(14, 0, 31))},
+        {"long", QTime(14, 0, 3), {QString(500, u'あ')}, QDateTime(day, QTime(14, 1, 0))},
+        {"late in the minute", QTime(23, 0, 50), {ten}, QDateTime(day, QTime(23, 1, 0))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(filler::speechDeadline(QDateTime(day, c.start), c.said), c.deadline) << c.name;
+}
+
 TEST(FillerMusic, TheChoiceFollowsFbgme) {
     testing_support::TempProgramFolder folder;
     const QString own = u"/music/own.mp3"_s;

@@ -323,6 +323,38 @@ TEST_F(FillerScreen, AFailedBulletinKeepsTheCardThroughTheMinuteThenResumesTheMu
     }
 }
 
+TEST_F(FillerScreen, ASpeechThatNeverEndsFailsAtTheEndOfTheMinuteAndTheNextHourIsSpokenAlone) {
+    speech.mode = platform::RecordingSpeech::Mode::NeverEnds;
+    Form1* form = open();
+    clock.set(at(14, 0, 3));
+    form->Timer14->tick();
+    QPointer<filler::Form3> card = form->form3;
+    ASSERT_TRUE(card && card->isVisible());
+    ASSERT_TRUE(form->SpeechWatch->Enabled());
+    clock.set(at(14, 0, 59));
+    form->SpeechWatch->tick();
+    speech.finish();
+    EXPECT_EQ(speech.queued, 2);
+    EXPECT_FALSE(player->playing);
+
+    // No end by the end of minute 00: failed speech, and the failure's ending.
+    clock.set(at(14, 1, 0));
+    form->SpeechWatch->tick();
+    EXPECT_EQ(speech.queued, 0);
+    EXPECT_FALSE(form->SpeechWatch->Enabled());
+    form->Timer14->tick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(card.isNull());
+    EXPECT_TRUE(player->playing);
+    EXPECT_EQ(requestsOf(u"typh_text"_s).size(), 1);
+
+    clock.set(at(15, 0, 0));
+    form->Timer14->tick();
+    EXPECT_EQ(speech.spoken.size(), 4);
+    EXPECT_EQ(speech.queued, 2);
+    EXPECT_EQ(speech.spoken[3], u"次の台風情報は、16時にお知らせします"_s);
+}
+
 TEST_F(FillerScreen, MusicThatPlayedLoopsAndMusicThatCannotPlayIsOpenedOnce) {
     ASSERT_TRUE(settings::write(settings::keys::FBGME, u"1"_s));
     ASSERT_TRUE(settings::write(settings::keys::FBGM, u"/music/own.mp3"_s));

@@ -52,6 +52,33 @@ protected:
     QString www = testing_support::SampleSites::sitesSourceFolder() + u"/www"_s;
 };
 
+// A temporary aged `seconds` against the file system's own time (a file written just now).
+void leaveTemporary(const QString& path, int seconds) {
+    ASSERT_TRUE(testing_support::writeBytes(path, "part of a picture"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(-seconds),
+                                 QFileDevice::FileModificationTime));
+}
+
+TEST_F(WeatherDownload, TheNextDownloadClearsWhatKilledDownloadsLeftInTheDatedFolders) {
+    const QString dated = folder.path() + u"/weather/200307312358/"_s;
+    QDir().mkpath(dated);
+    leaveTemporary(dated + u".sat-japan.jpg.Ab12Cd"_s, 11 * 60);
+    leaveTemporary(dated + u".typ_0.gif.zZ9a0b"_s, 3600);
+    const QStringList kept{u".sat-japan.jpg.Young1"_s, u".other.jpg.Ab12Cd"_s, u".sat-japan.jpg.Ab12Cde"_s,
+                           u"sat-japan.jpg"_s};
+    leaveTemporary(dated + kept[0], 60);
+    for (const QString& name : kept.mid(1))
+        leaveTemporary(dated + name, 3600);
+    download();
+    QStringList left = QDir(dated).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
+
 TEST_F(WeatherDownload, KeepsElevenFilesAndTenArchiveCopiesAsReceived) {
     testing_support::SampleSites sites(folder.path());
     ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();

@@ -109,6 +109,23 @@ TEST_F(BBSTest, PostsOntoTheBoardAndLogsIt) {
     EXPECT_EQ(log(), cp932(u"書き込み成功\r\n書き込み成功\r\n"_s));
 }
 
+TEST_F(BBSTest, TextTheCodePageCannotHoldIsRefusedAndNothingIsSent) {
+    Ombrix::BBS* w = open();
+    const struct {
+        const char* name;
+        QString user, body;
+    } cases[] = {{"name", u"José\U0001F600"_s, u"本文"_s}, {"body", u"太郎"_s, u"café naïve"_s}};
+    for (const auto& c : cases) {
+        fill(w, c.body);
+        w->Text2->setText(c.user);
+        w->Command1_Click();
+        EXPECT_EQ(w->Label4->text(), u"使用できない文字が含まれています"_s) << c.name;
+        EXPECT_EQ(w->Text4->toPlainText(), c.body) << c.name;
+    }
+    EXPECT_EQ(readBytes(remote(u"/html/mes/bbs.dat"_s)), seed);
+    EXPECT_TRUE(log().isEmpty());
+}
+
 TEST_F(BBSTest, PostsWithAnAttachmentWhoseNameHasBlanks) {
     const QString file = folder.root() + u"/my file.bin"_s;
     QByteArray bytes(250000, '\0');

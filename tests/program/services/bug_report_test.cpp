@@ -128,7 +128,27 @@ TEST_F(BugReportTest, RefusesBeforeWritingAnything) {
         EXPECT_EQ(messages.records[0].icon, platform::MsgIcon::None) << c.name;
         EXPECT_FALSE(page->sending()) << c.name;
     }
+    // A character the code page cannot hold, in any of the three boxes, would arrive as "?".
+    const struct {
+        const char* name;
+        QString user, title, text;
+    } unsendable[] = {
+        {"text", u"名無しさん"_s, u"題"_s, u"café naïve"_s},
+        {"name", u"José\U0001F600"_s, u"題"_s, u"問題"_s},
+        {"title", u"名無しさん"_s, u"\u00e9t\u00e9"_s, u"問題"_s},
+    };
+    for (const auto& c : unsendable) {
+        messages.records.clear();
+        page->resendGuard = 0;
+        type(c.user, c.title, c.text);
+        page->Send_Click();
+        ASSERT_EQ(messages.records.size(), 1) << c.name;
+        EXPECT_EQ(messages.records[0].text, u"使用できない文字が含まれています"_s) << c.name;
+        EXPECT_FALSE(page->sending()) << c.name;
+        EXPECT_EQ(page->resendGuard, 0) << c.name;
+    }
     EXPECT_TRUE(QDir(folder.path()).entryList({u"Report*"_s}).isEmpty());
+    EXPECT_TRUE(QDir(sites->ftpFolder() + u"/html/bugs"_s).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(BugReportTest, UploadsTheReportAndAnswersOnlyAfterItThenGuardsForAMinute) {

@@ -85,6 +85,34 @@ TEST_F(WebBoardTest, PostsNameAndMessageAsTheirCp932BytesAndReceives) {
     EXPECT_TRUE(messages.records.isEmpty());
 }
 
+TEST_F(WebBoardTest, TextTheCodePageCannotHoldIsRefusedAndNothingIsSent) {
+    Ombrix::softbbs* w = Ombrix::softbbs::showWindow();
+    const struct {
+        const char* name;
+        QString user, message;
+    } cases[] = {{"name", u"José\U0001F600"_s, u"本文"_s}, {"message", u"太郎"_s, u"café naïve"_s}};
+    for (const auto& c : cases) {
+        messages.records.clear();
+        sites->clearRequests();
+        w->Text2->setText(c.user);
+        w->Text3->setPlainText(c.message);
+        w->Label2_Click();
+        ASSERT_EQ(messages.records.size(), 1) << c.name;
+        EXPECT_EQ(messages.records[0].text, u"使用できない文字が含まれています"_s) << c.name;
+        EXPECT_TRUE(sites->requests().isEmpty()) << c.name;
+    }
+
+    // The survey likewise: a comment it cannot hold is not reported as sent.
+    Ombrix::infrm survey;
+    survey.Text3->setPlainText(u"naïve"_s);
+    messages.records.clear();
+    sites->clearRequests();
+    survey.Send_Click();
+    ASSERT_EQ(messages.records.size(), 1);
+    EXPECT_EQ(messages.records[0].text, u"使用できない文字が含まれています"_s);
+    EXPECT_TRUE(sites->requests().isEmpty());
+}
+
 TEST_F(WebBoardTest, AFailedRequestSaysSoAndKeepsWhatWasThere) {
     Ombrix::softbbs* w = Ombrix::softbbs::showWindow();
     w->Label1_Click();

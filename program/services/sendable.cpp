@@ -1,0 +1,14 @@
+#include "sendable.h"
+
+#include "platform/codepage.h"
+
+#include <algorithm>
+
+namespace Ombrix {
+
+bool Sendable(std::initializer_list<QString> texts) {
+    return std::all_of(texts.begin(), texts.end(),
+                       [](const QString& text) { return platform::codepage::toCp932(text).has_value(); });
+}
+
+} // namespace Ombrix
