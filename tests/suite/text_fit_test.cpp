@@ -1,0 +1,167 @@
+// Every window and page of the suite, each at its own size after its load and with its texts
+// at their longest: every label, button, box, option and title must show its whole text in its
+// font, inside its window and under nothing else that paints.
+
+#include "tests/support/installed.h"
+#include "tests/support/temp_program_folder.h"
+#include "tests/support/text_fit.h"
+
+#include "Update/form1.h"
+#include "plugins/filler/form1.h"
+#include "program/imagery/form2.h"
+#include "program/imagery/shw.h"
+#include "program/imagery/viewer.h"
+#include "program/services/infrm.h"
+#include "program/typhoon/city_weather.h"
+#include "setup/pages.h"
+
+#include "platform/clock.h"
+#include "platform/messagebox.h"
+#include "platform/testing/messagebox.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::TextFitOptions;
+
+struct Shown {
+    QWidget* window = nullptr;
+    TextFitOptions options;
+};
+
+struct Row {
+    const char* name;
+    std::function<Shown()> show;
+};
+
+QImage plainPicture(int width, int height, QColor colour) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+Shown setupPage(Setup::PageId id, const std::function<void(QWidget*)>& longest = {}) {
+    QWidget* page = Setup::showPage(id);
+    if (longest)
+        longest(page);
+    return {page, {}};
+}
+
+const Row kRows[] = {
+    {"Setup_Start", [] { return setupPage(Setup::PageId::Start); }},
+    {"Setup_Install1", [] { return setupPage(Setup::PageId::Install1); }},
+    {"Setup_SelInst", [] { return setupPage(Setup::PageId::SelInst); }},
+    {"Setup_Install2", [] { return setupPage(Setup::PageId::Install2); }},
+    {"Setup_Install4",
+     [] {
+         return setupPage(Setup::PageId::Install4, [](QWidget* page) {
+             static_cast<Setup::Install4*>(page)->Timer1->stop();
+             static_cast<Setup::Install4*>(page)->Label8->setText(
+                 QStringLiteral("完了しました、以下から優先表示する台風を選択してください"));
+         });
+     }},
+    {"Setup_Flash", [] { return setupPage(Setup::PageId::Flash); }},
+    {"Setup_Uninstall",
+     [] {
+         return setupPage(Setup::PageId::Uninstall, [](QWidget* page) {
+             auto* uninstall = static_cast<Setup::Uninstall*>(page);
+             uninstall->Timer1->stop();
+             uninstall->Label1->setText(QStringLiteral("アンインストールしています..."));
+         });
+     }},
+    {"Update_Form1",
+     [] {
+         auto* form = new Update::Form1;
+         form->Timer1.stop();
+         form->Label9->setText(QStringLiteral("100%"));
+         form->Label8->setText(QStringLiteral("99999KB / 99999KB"));
+         form->Label3->setText(QStringLiteral("9999.9KB/s"));
+         form->show();
+         return Shown{form, {}};
+     }},
+    {"Update_Splash",
+     [] {
+         static Update::Form1 form;
+         form.Timer1.stop();
+         auto* splash = new Update::Splash(form);
+         splash->Timer1.stop();
+         splash->show();
+         return Shown{splash, {}};
+     }},
+    {"filler_Form3",
+     [] {
+         auto* card = new filler::Form3(nullptr);
+         card->show();
+         // The black caption is the white letters' shadow.
+         return Shown{card, {{card->Label2, card->Label3, card->Label4, card->Label5}, {}}};
+     }},
+    {"Ombrix_infrm",
+     [] {
+         auto* form = new Ombrix::infrm;
+         form->show();
+         return Shown{form, {}};
+     }},
+    {"Ombrix_Form2_SmallPicture",
+     [] {
+         Ombrix::ShowPictureInViewer(Ombrix::Viewer::Plain, plainPicture(120, 90, Qt::darkBlue));
+         QWidget* form = Ombrix::loadedForm2();
+         static_cast<Ombrix::Form2*>(form)->Timer1_Timer();
+         return Shown{form, {}};
+     }},
+    {"Ombrix_Shw",
+     [] {
+         Ombrix::ShowPictureInViewer(Ombrix::Viewer::NewShw, plainPicture(640, 480, Qt::black));
+         return Shown{Ombrix::LoadedShw(), {}};
+     }},
+    {"Ombrix_WIC",
+     [] {
+         QWidget* w = Ombrix::CityWeather::load(Ombrix::city_weather::Design::WIC);
+         w->show();
+         return Shown{w, {}};
+     }},
+    {"Ombrix_WIC2",
+     [] {
+         QWidget* w = Ombrix::CityWeather::load(Ombrix::city_weather::Design::WIC2);
+         w->show();
+         return Shown{w, {}};
+     }},
+};
+
+class TextFit : public ::testing::TestWithParam<Row> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        Setup::Module1::InstallFolder = folder.path();
+        Setup::setEndSetup([] {});
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+        Setup::setEndSetup({});
+    }
+
+    testing_support::TempProgramFolder folder;
+    testing_support::Installed<platform::RecordingMessageBox> messageBoxes;
+};
+
+TEST_P(TextFit, EveryTextShowsWhole) {
+    const Shown shown = GetParam().show();
+    ASSERT_NE(shown.window, nullptr);
+    QPointer<QWidget> window = shown.window;
+    QApplication::processEvents();
+    ASSERT_FALSE(window.isNull());
+    const QStringList faults = testing_support::textFitFaults(window, shown.options);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, TextFit, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+} // namespace
