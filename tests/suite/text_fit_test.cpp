@@ -53,6 +53,16 @@ Shown setupPage(Setup::PageId id, const std::function<void(QWidget*)>& longest =
     return {page, {}};
 }
 
+// The regional maps lie stacked behind the map of Japan until a region is chosen.
+Shown cityWeather(Ombrix::city_weather::Design design) {
+    Ombrix::CityWeather* w = Ombrix::CityWeather::load(design);
+    w->show();
+    Shown shown{w, {}};
+    for (int k = 1; k <= 9; ++k)
+        shown.options.skipped << w->findChild<QWidget*>(QStringLiteral("Frame1(%1)").arg(k));
+    return shown;
+}
+
 const Row kRows[] = {
     {"Setup_Start", [] { return setupPage(Setup::PageId::Start); }},
     {"Setup_Install1", [] { return setupPage(Setup::PageId::Install1); }},
@@ -119,18 +129,8 @@ const Row kRows[] = {
          Ombrix::ShowPictureInViewer(Ombrix::Viewer::NewShw, plainPicture(640, 480, Qt::black));
          return Shown{Ombrix::LoadedShw(), {}};
      }},
-    {"Ombrix_WIC",
-     [] {
-         QWidget* w = Ombrix::CityWeather::load(Ombrix::city_weather::Design::WIC);
-         w->show();
-         return Shown{w, {}};
-     }},
-    {"Ombrix_WIC2",
-     [] {
-         QWidget* w = Ombrix::CityWeather::load(Ombrix::city_weather::Design::WIC2);
-         w->show();
-         return Shown{w, {}};
-     }},
+    {"Ombrix_WIC", [] { return cityWeather(Ombrix::city_weather::Design::WIC); }},
+    {"Ombrix_WIC2", [] { return cityWeather(Ombrix::city_weather::Design::WIC2); }},
 };
 
 class TextFit : public ::testing::TestWithParam<Row> {
