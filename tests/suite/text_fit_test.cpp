@@ -157,6 +157,9 @@ TEST_P(TextFit, EveryTextShowsWhole) {
     QPointer<QWidget> window = shown.window;
     QApplication::processEvents();
     ASSERT_FALSE(window.isNull());
+    // A folder in OMBRIX_TEXT_FIT_SHOTS receives each window's picture, for a look by eye.
+    if (const QString shots = qEnvironmentVariable("OMBRIX_TEXT_FIT_SHOTS"); !shots.isEmpty())
+        window->grab().save(shots + QLatin1Char('/') + QLatin1String(GetParam().name) + QStringLiteral(".png"));
     const QStringList faults = testing_support::textFitFaults(window, shown.options);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
