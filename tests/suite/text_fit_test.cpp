@@ -107,6 +107,8 @@ const Row kRows[] = {
     {"filler_Form3",
      [] {
          auto* card = new filler::Form3(nullptr);
+         card->showBulletin(QStringLiteral("\r\n\r\n台風第５号は沖縄の南にあって北西へ毎時２０キロで進んでいます\r\n"
+                                           "中心の気圧は９６５ヘクトパスカル中心付近の最大風速は３５メートル"));
          card->show();
          // The black caption is the white letters' shadow.
          return Shown{card, {{card->Label2, card->Label3, card->Label4, card->Label5}, {}}};

@@ -18,6 +18,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
@@ -67,8 +68,16 @@ QRectF inkOf(const QString& text, const QFont& font, int wrapWidth) {
     }
     layout.endLayout();
     QRectF ink;
-    for (const QGlyphRun& run : layout.glyphRuns())
-        ink |= run.boundingRect();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF glyph = font.boundingRect(glyphs[i]);
+            if (!glyph.isEmpty())
+                ink |= glyph.translated(positions[i]);
+        }
+    }
     return ink;
 }
 
