@@ -63,6 +63,15 @@ Shown cityWeather(Ombrix::city_weather::Design design) {
     return shown;
 }
 
+// The opacity caption's row is 240 twips high above the grow button, too low for the glyphs of a
+// 12 point face with its brackets: its width alone is checked.
+Shown shw() {
+    Ombrix::Shw* w = Ombrix::LoadedShw();
+    Shown shown{w, {}};
+    shown.options.heightUnchecked << w->Label2;
+    return shown;
+}
+
 const Row kRows[] = {
     {"Setup_Start", [] { return setupPage(Setup::PageId::Start); }},
     {"Setup_Install1", [] { return setupPage(Setup::PageId::Install1); }},
@@ -129,7 +138,13 @@ const Row kRows[] = {
     {"Ombrix_Shw",
      [] {
          Ombrix::ShowPictureInViewer(Ombrix::Viewer::NewShw, plainPicture(640, 480, Qt::black));
-         return Shown{Ombrix::LoadedShw(), {}};
+         return shw();
+     }},
+    {"Ombrix_Shw_OwnSizeOfASmallPicture",
+     [] {
+         Ombrix::ShowPictureInViewer(Ombrix::Viewer::NewShw, plainPicture(120, 90, Qt::black));
+         Ombrix::LoadedShw()->Check1->setChecked(true);
+         return shw();
      }},
     {"Ombrix_WIC", [] { return cityWeather(Ombrix::city_weather::Design::WIC); }},
     {"Ombrix_WIC2", [] { return cityWeather(Ombrix::city_weather::Design::WIC2); }},

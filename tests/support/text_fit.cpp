@@ -298,7 +298,8 @@ QStringList textFitFaults(QWidget* window, const TextFitOptions& options) {
                                 .arg(place->needed.width())
                                 .arg(place->content.width());
         }
-        if (place->ink.top() < place->content.top() || place->ink.bottom() > place->content.bottom()) {
+        if (!options.heightUnchecked.contains(w) &&
+            (place->ink.top() < place->content.top() || place->ink.bottom() > place->content.bottom())) {
             faults << who + QStringLiteral(": needs %1 px high, has %2")
                                 .arg(place->needed.height())
                                 .arg(place->content.height());

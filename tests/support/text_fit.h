@@ -18,8 +18,10 @@ namespace testing_support {
 struct TextFitOptions {
     // Widgets placed over others on purpose (a page's cover): they hide nothing.
     QList<const QWidget*> covers;
-    // Widgets whose own texts are not checked (hidden buffers shown by design elsewhere).
+    // Widgets whose own texts are not checked (those hidden behind a stacked page).
     QList<const QWidget*> skipped;
+    // Texts whose row the design fixes lower than the font's glyphs: only their width counts.
+    QList<const QWidget*> heightUnchecked;
 };
 
 QStringList textFitFaults(QWidget* window, const TextFitOptions& options = {});
