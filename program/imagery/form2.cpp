@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -105,7 +106,15 @@ Form2::~Form2() {
 
 void Form2::fit() {
     // The client area: the picture and the menu bar above it.
-    setFixedSize(Picture1->width(), Picture1->height() + menuBar()->sizeHint().height());
+    setFixedSize(std::max(Picture1->width(), textRoom()), Picture1->height() + menuBar()->sizeHint().height());
+}
+
+int Form2::textRoom() const {
+    // A small picture must not push "保存(&S)" behind the menu bar's overflow button nor cut
+    // the caption in the title bar (with room for its buttons).
+    QFont bold = font();
+    bold.setBold(true);
+    return std::max(menuBar()->sizeHint().width(), QFontMetrics(bold).horizontalAdvance(windowTitle()) + 100);
 }
 
 void Form2::Timer1_Timer() {

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -279,7 +280,25 @@ QStringList textFitFaults(QWidget* window, const TextFitOptions& options) {
             shown.append(w);
         }
     }
+    // The title bar's caption, in the bold face title bars use, beside the bar's buttons.
+    if (!(window->windowFlags() & Qt::FramelessWindowHint) && !window->windowTitle().isEmpty()) {
+        QFont bold = window->font();
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 100;
+        if (needed > window->width()) {
+            faults << QStringLiteral("caption \"%1\": needs %2 px wide, has %3")
+                          .arg(window->windowTitle())
+                          .arg(needed)
+                          .arg(window->width());
+        }
+    }
     for (QWidget* w : shown) {
+        if (auto bar = qobject_cast<const QMenuBar*>(w); bar != nullptr && bar->sizeHint().width() > bar->width()) {
+            faults << QStringLiteral("%1: its items need %2 px wide, has %3")
+                          .arg(describe(w))
+                          .arg(bar->sizeHint().width())
+                          .arg(bar->width());
+        }
         if (w == window || isInside(w, options.skipped)) {
             continue;
         }
