@@ -9,6 +9,8 @@
 #include "Update/form1.h"
 #include "plugins/filler/form1.h"
 #include "program/imagery/form2.h"
+#include "program/pagebase/entrance_widgets.h"
+#include "program/shell/entrance.h"
 #include "program/imagery/shw.h"
 #include "program/imagery/viewer.h"
 #include "program/services/infrm.h"
@@ -17,6 +19,7 @@
 
 #include "platform/clock.h"
 #include "platform/messagebox.h"
+#include "platform/testing/clock.h"
 #include "platform/testing/messagebox.h"
 
 #include <QApplication>
@@ -39,6 +42,11 @@ struct Row {
     const char* name;
     std::function<Shown()> show;
 };
+
+QPointer<QWidget>& madeEntrance() {
+    static QPointer<QWidget> window;
+    return window;
+}
 
 QImage plainPicture(int width, int height, QColor colour) {
     QImage picture(width, height, QImage::Format_RGB32);
@@ -146,6 +154,18 @@ const Row kRows[] = {
          Ombrix::LoadedShw()->Check1->setChecked(true);
          return shw();
      }},
+    {"Ombrix_entrance_StormThemeAtNight",
+     [] {
+         auto* w = new Ombrix::entrance;
+         madeEntrance() = w;
+         w->systemVersion = [] { return QStringLiteral("6.1.0"); };
+         w->Form_Load();
+         w->Image22->setPixmap(QPixmap(QStringLiteral(OMBRIX_SOURCE_DIR "/assets/Script/Night.jpg")));
+         w->Label65->setText(QStringLiteral("2003年08月01日"));
+         w->Label69->setText(QStringLiteral("台風 19 号 発生\n台風 20 号\n台風 21 号 消滅"));
+         w->show();
+         return Shown{w, {}};
+     }},
     {"Ombrix_WIC", [] { return cityWeather(Ombrix::city_weather::Design::WIC); }},
     {"Ombrix_WIC2", [] { return cityWeather(Ombrix::city_weather::Design::WIC2); }},
 };
@@ -154,6 +174,8 @@ class TextFit : public ::testing::TestWithParam<Row> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
+        clock.set(QDateTime(QDate(2003, 8, 1), QTime(12, 0, 0)));
+        Ombrix::setTrayNumberLabel(&trayNumber);
         Setup::Module1::InstallFolder = folder.path();
         Setup::setEndSetup([] {});
     }
@@ -162,10 +184,16 @@ protected:
             if (w->isVisible())
                 w->close();
         Setup::setEndSetup({});
+        delete madeEntrance().data();
+        Ombrix::unloadEntrance();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Ombrix::setTrayNumberLabel(nullptr);
     }
 
     testing_support::TempProgramFolder folder;
+    testing_support::Installed<platform::ManualClock> clock;
     testing_support::Installed<platform::RecordingMessageBox> messageBoxes;
+    QLabel trayNumber;
 };
 
 TEST_P(TextFit, EveryTextShowsWhole) {

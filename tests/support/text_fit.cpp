@@ -360,6 +360,11 @@ QStringList textFitFaults(QWidget* window, const TextFitOptions& options) {
     return faults;
 }
 
+QRect textInkRect(const QWidget* widget) {
+    const std::optional<TextPlace> place = textPlace(widget);
+    return place ? (place->ink & place->content) : QRect();
+}
+
 double contrastRatio(const QColor& a, const QColor& b) {
     auto luminance = [](const QColor& c) {
         auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };

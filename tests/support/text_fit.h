@@ -26,6 +26,10 @@ struct TextFitOptions {
 
 QStringList textFitFaults(QWidget* window, const TextFitOptions& options = {});
 
+// Where a label's, button's or group box's text lands, in the widget's own coordinates (empty
+// for a widget without text).
+QRect textInkRect(const QWidget* widget);
+
 // The ratio of relative luminance between two colours (1:1 to 21:1), as the accessibility
 // guidelines define it.
 double contrastRatio(const QColor& a, const QColor& b);
