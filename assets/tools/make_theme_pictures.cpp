@@ -136,6 +136,17 @@ void drawLeftBarPanels(QPainter& p, QColor rail) {
     p.restore();
 }
 
+// The ticker's menu labels draw in the default (black) text colour over the top 26 of the
+// background's 90 lines; its close mark is pale blue at the right end, which stays dark.
+void drawBoardMenuStrip(QPainter& p) {
+    QLinearGradient strip(0, 0, 0, 26);
+    strip.setColorAt(0, QColor(236, 240, 248));
+    strip.setColorAt(1, QColor(196, 206, 224));
+    p.fillRect(QRect(0, 0, 468, 26), strip);
+    p.setPen(QColor(90, 110, 140));
+    p.drawLine(0, 26, 467, 26);
+}
+
 bool save(const QImage& image, const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
     const QByteArray format = path.endsWith(QLatin1String(".bmp")) ? "BMP" : "JPG";
@@ -201,6 +212,7 @@ bool makeStormTheme(const QString& skin) {
         for (int y = 3; y < board.height(); y += 6)
             for (int x = 3; x < board.width(); x += 6)
                 p.drawPoint(x, y);
+        drawBoardMenuStrip(p);
     }
     return save(title, folder + "TitleB.jpg") && save(left, folder + "LeftBar.jpg") &&
            save(menu, folder + "MenuB.jpg") && save(unload, folder + "UnloadB.bmp") &&
@@ -232,6 +244,10 @@ bool makeSimpleTheme(const QString& skin) {
     drawSquareButton(minimise, QColor(225, 228, 232), false);
     QImage board = canvas(kBoard);
     board.fill(QColor(20, 22, 26));
+    {
+        QPainter p(&board);
+        drawBoardMenuStrip(p);
+    }
     return save(title, folder + "TitleB.jpg") && save(left, folder + "LeftBar.jpg") &&
            save(menu, folder + "MenuB.jpg") && save(unload, folder + "UnloadB.bmp") &&
            save(minimise, folder + "MinimizeB.bmp") && save(board, folder + "BBSBG.jpg") &&
