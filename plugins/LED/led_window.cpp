@@ -51,6 +51,14 @@ QString pageFilePath() {
 LedBrowser::LedBrowser(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    // The sign is a grid of full-width cells: every cell, lit or unlit, and every ideographic
+    // space takes one advance of a Japanese face, and runs of ideographic spaces are kept (an
+    // HTML view would fold them into one blank and pull the captions off their digits).
+    QFont cells;
+    cells.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")});
+    cells.setPointSizeF(font().pointSizeF());
+    document()->setDefaultFont(cells);
+    document()->setDefaultStyleSheet(QStringLiteral("body { white-space: pre-wrap; }"));
 }
 
 void LedBrowser::Navigate(const QString& address) {

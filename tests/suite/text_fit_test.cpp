@@ -7,6 +7,7 @@
 #include "tests/support/text_fit.h"
 
 #include "Update/form1.h"
+#include "plugins/LED/led_window.h"
 #include "plugins/filler/form1.h"
 #include "program/imagery/form2.h"
 #include "program/pagebase/entrance_widgets.h"
@@ -24,6 +25,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QProgressBar>
 #include <functional>
@@ -129,6 +132,18 @@ const Row kRows[] = {
          card->show();
          // The black caption is the white letters' shadow.
          return Shown{card, {{card->Label2, card->Label3, card->Label4, card->Label5}, {}}};
+     }},
+    {"Glimora_LED",
+     [] {
+         auto* w = new Glimora::LED;
+         const QStringList figures{QStringLiteral("16"),       QStringLiteral("5"),  QStringLiteral("9"),
+                                   QStringLiteral("965"),      QStringLiteral("70"), QStringLiteral("全域90km"),
+                                   QStringLiteral("北東500km")};
+         for (int i = 0; i < figures.size(); ++i)
+             w->findChild<QLineEdit*>(QStringLiteral("Text%1").arg(i + 1))->setText(figures[i]);
+         w->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+         w->show();
+         return Shown{w, {}};
      }},
     {"Ombrix_infrm",
      [] {
