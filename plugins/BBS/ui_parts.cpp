@@ -43,9 +43,12 @@ void makeAutoSizeLabel(QLabel* label, const QFont& font, const QColor& colour) {
     // The layouts were drawn for ＭＳ Ｐゴシック, whose ascent is about 0.86 em; the Japanese faces
     // here reach higher. Raising the text by the difference keeps every baseline where it was
     // designed, so the large ticker letters fit the strip.
+    // Raised no further than the tallest glyphs allow, or a label at the top loses their tops.
     if (auto* clickable = qobject_cast<ClickLabel*>(label)) {
+        const QFontMetrics metrics(font);
         const int designAscent = qRound(0.86 * QFontInfo(font).pixelSize());
-        clickable->setTextRaise(std::max(0, QFontMetrics(font).ascent() - designAscent));
+        const int glyphAscent = -metrics.tightBoundingRect(QStringLiteral("各国報")).top();
+        clickable->setTextRaise(std::max(0, metrics.ascent() - std::max(designAscent, glyphAscent)));
     }
     label->adjustSize();
 }

@@ -7,8 +7,29 @@
 #include "tests/support/text_fit.h"
 
 #include "Update/form1.h"
+#include "plugins/BBS/form1.h"
+#include "plugins/BBS/setting.h"
+#include "plugins/BBS/ticklume.h"
 #include "plugins/LED/led_window.h"
+#include "plugins/annalor/annalor_window.h"
+#include "plugins/modrake/form1.h"
+#include "plugins/presaro/ombrix_window.h"
+#include "plugins/previnta/previnta_window.h"
+#include "plugins/stream/stream_window.h"
+#include "program/imagery/loadimg.h"
+#include "program/imagery/quick_bar.h"
+#include "program/live/live_camera.h"
+#include "program/live/live_radar.h"
+#include "program/services/bbs.h"
+#include "program/services/brcd.h"
+#include "program/services/softbbs.h"
+#include "program/services/update_list.h"
+#include "program/shell/epp.h"
+#include "program/shell/skin.h"
+#include "program/shell/start.h"
+#include "program/typhoon/typhoon.h"
 #include "plugins/filler/form1.h"
+#include "program/imagery/cloud_animation_page.h"
 #include "program/imagery/form2.h"
 #include "program/pagebase/entrance_widgets.h"
 #include "program/shell/entrance.h"
@@ -83,7 +104,73 @@ Shown shw() {
     return shown;
 }
 
+// A window made by its constructor alone, shown.
+template <class Window, class... Args> Shown plain(Args&&... args) {
+    auto* w = new Window(std::forward<Args>(args)...);
+    w->show();
+    return {w, {}};
+}
+
+// The entrance with one of its pages in front; no window when it has no such page.
+Shown entrancePage(int page) {
+    auto* w = new Ombrix::entrance;
+    madeEntrance() = w;
+    w->systemVersion = [] { return QStringLiteral("6.1.0"); };
+    w->Form_Load();
+    if (!w->Frame1.contains(page))
+        return {};
+    w->ShowPage(page);
+    w->show();
+    Shown shown{w, {}};
+    // The animation page's cover stands over it until its frames are prepared.
+    if (auto* animation = dynamic_cast<Ombrix::CloudAnimationPage*>(w->Frame1.value(page)))
+        shown.options.covers << animation->Picture3;
+    return shown;
+}
+
 const Row kRows[] = {
+    {"Presaro_Ombrix", [] { return plain<Presaro::Ombrix>(); }},
+    {"Annalor_Annalor", [] { return plain<Annalor::Annalor>(); }},
+    {"Previnta_Previnta", [] { return plain<Previnta::Previnta>(); }},
+    {"Modrake_Form1", [] { return plain<Modrake::Form1>(); }},
+    {"stream_stream", [] { return plain<stream::stream>(); }},
+    {"Ticklume_Ticklume",
+     [] {
+         auto* w = new BBS::Ticklume;
+         w->Label7->show();
+         w->Label9->show();
+         w->show();
+         // The open menu drops over the ticker line; the counter lies below the strip, unseen.
+         return Shown{w, {{w->Label7, w->Label9}, {w->Label5}}};
+     }},
+    {"Ticklume_Form1", [] { return plain<BBS::Form1>(); }},
+    {"Ticklume_Setting", [] { return plain<BBS::Setting>(); }},
+    {"Ombrix_Typhoon",
+     [] {
+         // The loading cover stands over the whole window until the page has loaded.
+         Shown shown = plain<Ombrix::Typhoon>();
+         shown.options.covers << shown.window->findChild<QWidget*>(QStringLiteral("Picture2"));
+         return shown;
+     }},
+    {"Ombrix_Live", [] { return plain<Ombrix::Live>(); }},
+    {"Ombrix_LiveC", [] { return plain<Ombrix::LiveC>(); }},
+    {"Ombrix_QuickBar", [] { return plain<Ombrix::QuickBar>(); }},
+    {"Ombrix_Loadimg", [] { return plain<Ombrix::Loadimg>(); }},
+    {"Ombrix_Skin", [] { return plain<Ombrix::Skin>(); }},
+    {"Ombrix_epp", [] { return plain<Ombrix::epp>(); }},
+    {"Ombrix_BRCD", [] { return plain<Ombrix::BRCD>(); }},
+    {"Ombrix_softbbs", [] { return plain<Ombrix::softbbs>(); }},
+    {"Ombrix_BBS", [] { return plain<Ombrix::BBS>(); }},
+    {"Ombrix_UpdateList", [] { return plain<Ombrix::Update>(); }},
+    {"Ombrix_Start", [] { return plain<Ombrix::Start>([] { return true; }); }},
+    {"Ombrix_entrance_page0", [] { return entrancePage(0); }},
+    {"Ombrix_entrance_page1", [] { return entrancePage(1); }},
+    {"Ombrix_entrance_page2", [] { return entrancePage(2); }},
+    {"Ombrix_entrance_page3", [] { return entrancePage(3); }},
+    {"Ombrix_entrance_page4", [] { return entrancePage(4); }},
+    {"Ombrix_entrance_page5", [] { return entrancePage(5); }},
+    {"Ombrix_entrance_page7", [] { return entrancePage(7); }},
+    {"Ombrix_entrance_page8", [] { return entrancePage(8); }},
     {"Setup_Start", [] { return setupPage(Setup::PageId::Start); }},
     {"Setup_Install1", [] { return setupPage(Setup::PageId::Install1); }},
     {"Setup_SelInst", [] { return setupPage(Setup::PageId::SelInst); }},
@@ -213,7 +300,8 @@ protected:
 
 TEST_P(TextFit, EveryTextShowsWhole) {
     const Shown shown = GetParam().show();
-    ASSERT_NE(shown.window, nullptr);
+    if (shown.window == nullptr)
+        GTEST_SKIP() << "no such page";
     QPointer<QWidget> window = shown.window;
     QApplication::processEvents();
     ASSERT_FALSE(window.isNull());

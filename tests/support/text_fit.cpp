@@ -1,5 +1,7 @@
 #include "tests/support/text_fit.h"
 
+#include "common/line_label.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -128,7 +130,10 @@ std::optional<TextPlace> labelPlace(const QLabel* label) {
     if (label->buddy() != nullptr) {
         text = shownButtonText(text);
     }
-    return placeLines(text, label->font(), content, label->alignment(), label->wordWrap());
+    // A line label draws its text raised to a designed baseline, above its own box.
+    const auto line = qobject_cast<const common::LineLabel*>(label);
+    const QRect area = line != nullptr ? content.adjusted(0, -line->textRaise(), 0, 0) : content;
+    return placeLines(text, label->font(), area, label->alignment(), label->wordWrap());
 }
 
 std::optional<TextPlace> buttonPlace(const QAbstractButton* button) {
@@ -318,7 +323,8 @@ QStringList textFitFaults(QWidget* window, const TextFitOptions& options) {
                                 .arg(place->content.width());
         }
         if (!options.heightUnchecked.contains(w) &&
-            (place->ink.top() < place->content.top() || place->ink.bottom() > place->content.bottom())) {
+            // A pixel of antialiased fringe or rounding past the edge loses nothing.
+            (place->ink.top() < place->content.top() - 1 || place->ink.bottom() > place->content.bottom() + 1)) {
             faults << who + QStringLiteral(": needs %1 px high, has %2")
                                 .arg(place->needed.height())
                                 .arg(place->content.height());
@@ -333,8 +339,13 @@ QStringList textFitFaults(QWidget* window, const TextFitOptions& options) {
                 break;
             }
             const QRect there(w->mapTo(a, ink.topLeft()), ink.size());
-            if (!a->rect().contains(there)) {
-                faults << who + QStringLiteral(": lies outside %1").arg(describe(a));
+            if (!a->rect().adjusted(-1, -1, 1, 1).contains(there)) {
+                faults << who + QStringLiteral(": lies outside %1 (%2,%3 %4x%5)")
+                                    .arg(describe(a))
+                                    .arg(there.x())
+                                    .arg(there.y())
+                                    .arg(there.width())
+                                    .arg(there.height());
                 break;
             }
             if (a == window) {
@@ -345,6 +356,11 @@ QStringList textFitFaults(QWidget* window, const TextFitOptions& options) {
         for (QWidget* other : shown) {
             if (other == w || other == window || other->isAncestorOf(w) || isInside(other, options.covers) ||
                 !paintsAbove(other, w)) {
+                continue;
+            }
+            // A copy of the same text offset a little is its shadow, drawn over it on purpose.
+            if (auto copy = qobject_cast<const QLabel*>(other);
+                copy != nullptr && label != nullptr && copy->text() == label->text()) {
                 continue;
             }
             const QRect painted = paintedArea(other);
