@@ -16,7 +16,9 @@
 #include "plugins/presaro/ombrix_window.h"
 #include "plugins/previnta/previnta_window.h"
 #include "plugins/stream/stream_window.h"
+#include "program/imagery/collect.h"
 #include "program/imagery/loadimg.h"
+#include "program/typhoon/regional_forecast.h"
 #include "program/imagery/quick_bar.h"
 #include "program/live/live_camera.h"
 #include "program/live/live_radar.h"
@@ -163,6 +165,37 @@ const Row kRows[] = {
     {"Ombrix_BBS", [] { return plain<Ombrix::BBS>(); }},
     {"Ombrix_UpdateList", [] { return plain<Ombrix::Update>(); }},
     {"Ombrix_Start", [] { return plain<Ombrix::Start>([] { return true; }); }},
+    {"Ombrix_entrance_RegionsOut",
+     [] {
+         Shown shown = entrancePage(0);
+         auto* w = static_cast<Ombrix::entrance*>(shown.window);
+         w->Frame5->Label44_Click();
+         while (w->Frame5->widthTwips() < Ombrix::Frame5::kOpenWidth)
+             w->Frame5->Timer12_Timer();
+         w->Frame5->Timer12.stop();
+         // The regions' rows are 240 twips apart in a 12 point face: their glyphs are taller.
+         for (QWidget* region : w->Frame5->findChildren<QWidget*>())
+             shown.options.heightUnchecked << region;
+         return shown;
+     }},
+    {"Ombrix_Collect", [] { return plain<Ombrix::Collect>([] { return QStringList(); }, [] { return false; }); }},
+    {"Setup_Install3",
+     [] {
+         Shown shown = setupPage(Setup::PageId::Install3, [](QWidget* page) {
+             auto* copying = static_cast<Setup::Install3*>(page);
+             for (QTimer* timer : {copying->Timer1, copying->Timer2, copying->Timer4, copying->Timer5, copying->Timer6})
+                 timer->stop();
+         });
+         // The slogan scrolls in from beyond the right edge.
+         shown.options.skipped << static_cast<Setup::Install3*>(shown.window)->Label19;
+         return shown;
+     }},
+    {"filler_Form1",
+     [] {
+         auto* w = new filler::Form1;
+         w->show();
+         return Shown{w, {}};
+     }},
     {"Ombrix_entrance_page0", [] { return entrancePage(0); }},
     {"Ombrix_entrance_page1", [] { return entrancePage(1); }},
     {"Ombrix_entrance_page2", [] { return entrancePage(2); }},
