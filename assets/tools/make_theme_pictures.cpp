@@ -130,7 +130,7 @@ void drawLeftBarPanels(QPainter& p, QColor rail) {
     p.setPen(Qt::NoPen);
     p.fillRect(QRect(0, 156, 16, 214), rail);
     p.setBrush(QColor(255, 255, 255, 215));
-    p.drawRoundedRect(QRectF(4, 2, 113, 154), 6, 6);   // date, caption, typhoon list
+    p.drawRoundedRect(QRectF(4, 2, 113, 154), 6, 6);    // date, caption, typhoon list
     p.drawRoundedRect(QRectF(17, 156, 100, 214), 6, 6); // launchers
     p.drawRoundedRect(QRectF(4, 464, 113, 60), 6, 6);   // script status and viewer box
     p.restore();
