@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Update {
@@ -105,6 +106,8 @@ Form1::Form1(QWidget* parent)
     Image3 = new QLabel(this);
     Image3->setPixmap(Swirl(1185, 1230, QColor(0xc0, 0xc0, 0xff)));
     common::placeTwips(Image3, 3840, 2400, 1185, 1230);
+    // A decoration: beneath the bar and the percentage it overlaps, never over them.
+    Image3->lower();
     ShowStep(Label2);
 
     for (QTimer* timer : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5})
@@ -246,6 +249,8 @@ Splash::Splash(Form1& form, QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Fr
     caption->setStyleSheet(QStringLiteral("color: #c0c0ff; background: transparent;"));
     caption->adjustSize();
     caption->move(common::twipsToPixels(480), common::twipsToPixels(360));
+    // Tahoma is not on Linux and its stand-ins are wider: the window grows to hold the caption.
+    setFixedWidth(std::max(width(), caption->geometry().right() + 1 + common::twipsToPixels(240)));
     Timer1.setInterval(1500);
     connect(&Timer1, &QTimer::timeout, this, &Splash::Timer1_Timer);
     Timer1.start();

@@ -22,6 +22,7 @@ public:
 
     // Draws the text this many pixels higher and makes the label as much shorter.
     void setTextRaise(int pixels);
+    int textRaise() const { return raise_; }
     QSize sizeHint() const override;
 
 protected:

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -89,6 +90,20 @@ QStyle::StandardPixmap standardIcon(MsgIcon icon) {
     return QStyle::SP_CustomBase;
 }
 
+// A box sized to a short text is narrower than its title: the window manager would cut the
+// title down to "O...ix". A strut as wide as the title in a bold face, with room for the title
+// bar's buttons, keeps it whole.
+void widenForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 MsgResult showModal(const MessageRecord& m) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s\n", qPrintable(m.text));
@@ -143,6 +158,7 @@ MsgResult showModal(const MessageRecord& m) {
         if (QAbstractButton* button = box.button(which))
             button->setText(QString::fromUtf8(caption));
     box.setDefaultButton(defaultAnswer(m.buttons) == MsgResult::Ok ? QMessageBox::Ok : QMessageBox::Yes);
+    widenForTitle(box);
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return MsgResult::Cancel;

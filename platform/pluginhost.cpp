@@ -1,4 +1,5 @@
 #include "pluginhost.h"
+#include "qttexts.h"
 
 #include "registry.h"
 
@@ -108,6 +109,8 @@ QString registeredLibrary(const QString& progId) {
 }
 
 std::unique_ptr<PluginObject> createObject(const QString& progId, QString* error) {
+    // A plug-in shows Qt's dialogs in Japanese whatever program hosts it.
+    loadQtJapaneseTexts();
     if (!validProgId(progId)) {
         setError(error, QStringLiteral("invalid ProgID"));
         return nullptr;

@@ -33,7 +33,10 @@ std::function<void()>& endHook() {
 }
 
 const QColor kEntryColour(0x80, 0x80, 0xFF); // &H00FF8080&
-const QColor kTitleColour(0xC0, 0xC0, 0xFF); // &H00FFC0C0&
+// Deep enough to read on the header's blue and on the white page the longer titles reach.
+const QColor kTitleColour(0x20, 0x30, 0x70);
+// A disabled entry must not look like one that answers a click.
+const QColor kDisabledColour(0xC0, 0xC0, 0xC0);
 
 // The pages' header picture, drawn here: a band of sky blue fading into the white page.
 QPixmap headerPicture() {
@@ -64,6 +67,7 @@ QPixmap menuPicture(const QColor& colour) {
 void setColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledColour);
     widget->setPalette(palette);
 }
 
@@ -581,7 +585,17 @@ Install4::Install4(common::Inet* inet) : SetupPage(QStringLiteral("Settings")), 
     auto box = [this](const QString& caption, int left, int top) {
         auto* check = new QCheckBox(this);
         common::placeTwips(check, left, top);
-        text(caption, left + 300, top);
+        QLabel* label = text(caption, left + 300, top);
+        // The box's label shows its mnemonic and passes Alt+key to the box.
+        label->setBuddy(check);
+        label->adjustSize();
+        // A caption longer than the page wraps rather than running off its edge.
+        const int room = width() - label->x() - common::twipsToPixels(120);
+        if (label->width() > room) {
+            label->setWordWrap(true);
+            label->setFixedWidth(room);
+            label->setFixedHeight(label->heightForWidth(room));
+        }
         return check;
     };
     heading(QStringLiteral("起動設定"), 600, 2040);
@@ -592,7 +606,8 @@ Install4::Install4(common::Inet* inet) : SetupPage(QStringLiteral("Settings")), 
     Label6 = entry(QStringLiteral("再検出"), 7200, 2100);
     Label8 = text(QStringLiteral("状況"), 4200, 2640);
     Label8->setAlignment(Qt::AlignCenter);
-    Label8->setFixedWidth(common::twipsToPixels(4200));
+    // Centred over the lists, wide enough for the longest status of the detection.
+    common::placeTwips(Label8, 3600, 2640, 5400, 300);
     List1 = new QListWidget(this);
     List3 = new QListWidget(this);
     List2 = new QListWidget(this);

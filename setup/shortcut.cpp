@@ -25,6 +25,8 @@ QString execArgument(const QString& argument) {
     for (const QChar c : quoted) {
         if (c == QLatin1Char('\\'))
             value += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            value += QStringLiteral("\\n");
         else if (c == QLatin1Char('%'))
             value += QStringLiteral("%%");
         else
@@ -36,6 +38,19 @@ QString execArgument(const QString& argument) {
 QByteArray desktopEntry(const QString& name, const QString& targetPath) {
     QString text =
         QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n").arg(name, execArgument(targetPath));
+    // A shortcut shows its program's icon: the suite's, installed beside the program. Icon=
+    // takes no quoting, only the escapes of a string value.
+    const QString icon = QFileInfo(targetPath).absolutePath() + QStringLiteral("/Ombrix.png");
+    QString value;
+    for (const QChar c : icon) {
+        if (c == QLatin1Char('\\'))
+            value += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            value += QStringLiteral("\\n");
+        else
+            value += c;
+    }
+    text += QStringLiteral("Icon=%1\n").arg(value);
     return text.toUtf8();
 }
 

@@ -222,7 +222,8 @@ QList<RemovalStage> removalStages() {
             linuxRows << file(path);
     }
     one.entries << folder("Skin\\" + kTheme19);
-    one.entries << linuxRows << file(kRegisterTool);
+    // The shortcuts' icon goes with the program and its shortcuts.
+    one.entries << linuxRows << file(kRegisterTool) << file(QStringLiteral("Ombrix.png"));
 
     const RemovalStage two{20, 40, {file("update.exe"), file("img\\img1.swf"), file("img\\img2.swf")}, false};
     const RemovalStage three{

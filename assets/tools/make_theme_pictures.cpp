@@ -121,6 +121,32 @@ void drawSquareButton(QImage& image, QColor face, bool close) {
     }
 }
 
+// The entrance's left-bar texts are dark (black and deep blue) and its arrow orange: the texts
+// stand on pale frosted panels, the arrow runs down a dark rail beside the launchers. In the
+// picture's pixels, which the entrance stretches by about one percent.
+void drawLeftBarPanels(QPainter& p, QColor rail) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.fillRect(QRect(0, 156, 16, 214), rail);
+    p.setBrush(QColor(255, 255, 255, 215));
+    p.drawRoundedRect(QRectF(4, 2, 113, 154), 6, 6);    // date, caption, typhoon list
+    p.drawRoundedRect(QRectF(17, 156, 100, 214), 6, 6); // launchers
+    p.drawRoundedRect(QRectF(4, 464, 113, 60), 6, 6);   // script status and viewer box
+    p.restore();
+}
+
+// The ticker's menu labels draw in the default (black) text colour over the top 26 of the
+// background's 90 lines; its close mark is pale blue at the right end, which stays dark.
+void drawBoardMenuStrip(QPainter& p) {
+    QLinearGradient strip(0, 0, 0, 26);
+    strip.setColorAt(0, QColor(236, 240, 248));
+    strip.setColorAt(1, QColor(196, 206, 224));
+    p.fillRect(QRect(0, 0, 468, 26), strip);
+    p.setPen(QColor(90, 110, 140));
+    p.drawLine(0, 26, 467, 26);
+}
+
 bool save(const QImage& image, const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
     const QByteArray format = path.endsWith(QLatin1String(".bmp")) ? "BMP" : "JPG";
@@ -162,7 +188,9 @@ bool makeStormTheme(const QString& skin) {
     {
         QPainter p(&left);
         fillVertical(p, left.rect(), sea, night);
-        drawTyphoon(p, QPointF(60, 470), 52, cloud);
+        // The spiral turns in the gap between the launchers and the script status.
+        drawTyphoon(p, QPointF(64, 417), 44, cloud);
+        drawLeftBarPanels(p, night);
         drawText(p, QRect(0, 540, 120, 30), QStringLiteral("台風19号"), 16, QColor(200, 225, 255, 180),
                  Qt::AlignCenter);
     }
@@ -184,6 +212,7 @@ bool makeStormTheme(const QString& skin) {
         for (int y = 3; y < board.height(); y += 6)
             for (int x = 3; x < board.width(); x += 6)
                 p.drawPoint(x, y);
+        drawBoardMenuStrip(p);
     }
     return save(title, folder + "TitleB.jpg") && save(left, folder + "LeftBar.jpg") &&
            save(menu, folder + "MenuB.jpg") && save(unload, folder + "UnloadB.bmp") &&
@@ -202,6 +231,7 @@ bool makeSimpleTheme(const QString& skin) {
         QPainter p(&left);
         p.fillRect(left.rect(), paper);
         p.fillRect(QRect(left.width() - 3, 0, 3, left.height()), slate);
+        p.fillRect(QRect(0, 156, 16, 214), slate.darker(160)); // the arrow's rail
     }
     QImage menu = canvas(kMenu);
     {
@@ -214,6 +244,10 @@ bool makeSimpleTheme(const QString& skin) {
     drawSquareButton(minimise, QColor(225, 228, 232), false);
     QImage board = canvas(kBoard);
     board.fill(QColor(20, 22, 26));
+    {
+        QPainter p(&board);
+        drawBoardMenuStrip(p);
+    }
     return save(title, folder + "TitleB.jpg") && save(left, folder + "LeftBar.jpg") &&
            save(menu, folder + "MenuB.jpg") && save(unload, folder + "UnloadB.bmp") &&
            save(minimise, folder + "MinimizeB.bmp") && save(board, folder + "BBSBG.jpg") &&
@@ -230,9 +264,9 @@ bool makeScriptPictures(const QString& script) {
     };
     const Sky skies[] = {
         {"Morning", QColor(120, 170, 230), QColor(250, 205, 150), QColor(255, 236, 170), 0.70, false},
-        {"Day", QColor(40, 120, 220), QColor(150, 200, 245), QColor(255, 250, 220), 0.18, false},
-        {"Evening", QColor(70, 50, 120), QColor(240, 120, 60), QColor(255, 170, 90), 0.78, false},
-        {"Night", QColor(4, 8, 28), QColor(20, 34, 72), QColor(240, 240, 210), 0.15, true},
+        {"Day", QColor(40, 120, 220), QColor(150, 200, 245), QColor(255, 250, 220), 0.68, false},
+        {"Evening", QColor(70, 50, 120), QColor(240, 120, 60), QColor(255, 170, 90), 0.72, false},
+        {"Night", QColor(4, 8, 28), QColor(20, 34, 72), QColor(240, 240, 210), 0.69, true},
     };
     for (const Sky& sky : skies) {
         QImage image = canvas(kLeftBar);
@@ -250,7 +284,9 @@ bool makeScriptPictures(const QString& script) {
             for (int i = 0; i < 40; ++i)
                 p.drawPoint((i * 53) % 118 + 1, (i * 97) % 560 + 10);
         }
-        drawTyphoon(p, QPointF(60, 480), 45, QColor(255, 255, 255, 110));
+        drawTyphoon(p, QPointF(60, 300), 50, QColor(255, 255, 255, 110));
+        // Sun and moon sit in the gap below the launchers, the texts on their panels.
+        drawLeftBarPanels(p, QColor(10, 20, 48));
         p.end();
         if (!save(image, script + QStringLiteral("/") + QLatin1String(sky.name) + QStringLiteral(".jpg")))
             return false;

@@ -16,6 +16,9 @@ namespace {
 ClickLabel* titleLabel(QWidget* parent, const QString& text, int left) {
     auto* label = new ClickLabel(parent, text);
     makeAutoSizeLabel(label, boardFont(12));
+    // From the top, as the design's labels draw: centred in a box of fixed height, the raised
+    // text would lose its tops at the window's edge.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     common::placeTwips(label, left, 0, 615, 255);
     return label;
 }

@@ -43,9 +43,12 @@ void makeAutoSizeLabel(QLabel* label, const QFont& font, const QColor& colour) {
     // The layouts were drawn for ＭＳ Ｐゴシック, whose ascent is about 0.86 em; the Japanese faces
     // here reach higher. Raising the text by the difference keeps every baseline where it was
     // designed, so the large ticker letters fit the strip.
+    // Raised no further than the tallest glyphs allow, or a label at the top loses their tops.
     if (auto* clickable = qobject_cast<ClickLabel*>(label)) {
+        const QFontMetrics metrics(font);
         const int designAscent = qRound(0.86 * QFontInfo(font).pixelSize());
-        clickable->setTextRaise(std::max(0, QFontMetrics(font).ascent() - designAscent));
+        const int glyphAscent = -metrics.tightBoundingRect(QStringLiteral("各国報")).top();
+        clickable->setTextRaise(std::max(0, metrics.ascent() - std::max(designAscent, glyphAscent)));
     }
     label->adjustSize();
 }
@@ -91,13 +94,14 @@ QPixmap boardBackground() {
     QPainter p(&pixmap);
     p.fillRect(pixmap.rect(), Qt::black);
     // A light strip for the menu labels, which draw in the default text colour (the picture is
-    // stretched to the window, so 26 of its 90 lines make the labels' 16 pixels).
+    // stretched to the window, so 26 of its 90 lines make the labels' 16 pixels). It stops short
+    // of the pale blue close mark, which reads on the dark end.
     QLinearGradient strip(0, 0, 0, 26);
     strip.setColorAt(0, QColor(236, 240, 248));
     strip.setColorAt(1, QColor(196, 206, 224));
-    p.fillRect(QRect(0, 0, 505, 26), strip);
+    p.fillRect(QRect(0, 0, 468, 26), strip);
     p.setPen(QColor(90, 110, 140));
-    p.drawLine(0, 26, 505, 26);
+    p.drawLine(0, 26, 467, 26);
     // The dot matrix of an LED board under the ticker.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 56, 0));

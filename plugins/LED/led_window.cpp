@@ -21,6 +21,8 @@ common::LoadOnce<LED>& ledWindow() {
 }
 
 const QString kBadInput = QStringLiteral("正しく入力してください");
+// The plug-in's default title is its own name, not its host's.
+const QString kTitle = QStringLiteral("Glimora");
 
 // A fixed dialog border without minimise and maximise buttons, kept out of the taskbar.
 constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -49,6 +51,14 @@ QString pageFilePath() {
 LedBrowser::LedBrowser(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    // The sign is a grid of full-width cells: every cell, lit or unlit, and every ideographic
+    // space takes one advance of a Japanese face, and runs of ideographic spaces are kept (an
+    // HTML view would fold them into one blank and pull the captions off their digits).
+    QFont cells;
+    cells.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")});
+    cells.setPointSizeF(font().pointSizeF());
+    document()->setDefaultFont(cells);
+    document()->setDefaultStyleSheet(QStringLiteral("body { white-space: pre-wrap; }"));
 }
 
 void LedBrowser::Navigate(const QString& address) {
@@ -113,7 +123,7 @@ void LED::Command1_Click() {
     for (int i = 0; i < 5; ++i) {
         values[i] = toInteger16(boxes[i]->text());
         if (!values[i]) {
-            platform::messageBox(kBadInput, platform::MsgIcon::None, windowTitle());
+            platform::messageBox(kBadInput, platform::MsgIcon::None, kTitle);
             return;
         }
     }
@@ -121,12 +131,12 @@ void LED::Command1_Click() {
         BuildLedPage(*values[0], *values[1], *values[2], *values[3], *values[4], Text6->text(), Text7->text());
     const std::optional<QByteArray> bytes = page ? platform::codepage::toCp932(*page) : std::nullopt;
     if (!bytes) {
-        platform::messageBox(kBadInput, platform::MsgIcon::None, windowTitle());
+        platform::messageBox(kBadInput, platform::MsgIcon::None, kTitle);
         return;
     }
     const QString path = pageFilePath();
     if (!common::textfile::writeBytes(path, *bytes + "\r\n")) {
-        platform::messageBox(QStringLiteral("ページを保存できませんでした"), platform::MsgIcon::Warning, windowTitle());
+        platform::messageBox(QStringLiteral("ページを保存できませんでした"), platform::MsgIcon::Warning, kTitle);
         return;
     }
     WebBrowser1->Navigate(path);

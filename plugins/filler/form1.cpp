@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -42,10 +44,14 @@ void makeCaption(QLabel* label, const QFont& font, const QColor& colour) {
     label->adjustSize();
 }
 
+// The places are those of a face whose line is its em square with the baseline at 0.86 of it;
+// the stand-in's line is taller, so its label moves up until the baselines agree.
 QLabel* captionAt(QWidget* parent, const QString& text, int left, int top, const QFont& font, const QColor& colour) {
     auto* label = new QLabel(text, parent);
     makeCaption(label, font, colour);
-    label->move(common::twipsToPixels(left), common::twipsToPixels(top));
+    const QFontMetricsF metrics(font);
+    const int rise = std::max(0, qRound(metrics.ascent() - 0.86 * QFontInfo(font).pixelSize()));
+    label->move(common::twipsToPixels(left), common::twipsToPixels(top) - rise);
     return label;
 }
 
@@ -132,7 +138,21 @@ Form3::Form3(QWidget* parent)
     Label3 = captionAt(this, QStringLiteral("風"), 1820, 4850, gothic(69), Qt::white);
     Label4 = captionAt(this, QStringLiteral("情"), 3260, 4840, gothic(69), Qt::white);
     Label5 = captionAt(this, QStringLiteral("報"), 4710, 4840, gothic(69), Qt::white);
-    Label6 = captionAt(this, QString(), 120, 120, font(), Qt::black);
+    // White reads on the card's deep blue, where black would not.
+    Label6 = captionAt(this, QString(), 120, 120, font(), Qt::white);
+    Label6->setWordWrap(true);
+}
+
+void Form3::showBulletin(const QString& text) {
+    // The page's line breaks come as CR LF or a lone CR and lead the text: shown, they would
+    // indent its first line. The card wraps the text at its own width.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (shown.startsWith(QLatin1Char('\n')))
+        shown.remove(0, 1);
+    Label6->setText(shown);
+    const int room = width() - 2 * Label6->x();
+    Label6->resize(room, Label6->heightForWidth(room));
 }
 
 Form1::Form1() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
@@ -385,8 +405,7 @@ void Form1::Timer14_Timer() {
     }
     Text1->setPlainText(*spoken);
     Form3* card = showCard();
-    card->Label6->setText(cardText(*spoken));
-    card->Label6->adjustSize();
+    card->showBulletin(cardText(*spoken));
     if (MediaPlayer1) {
         MediaPlayer1->pause();
         musicPaused_ = true;

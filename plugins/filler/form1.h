@@ -91,6 +91,8 @@ class Form3 : public QDialog {
     Q_OBJECT
 public:
     explicit Form3(QWidget* parent);
+    // Label6's caption: the bulletin, wrapped at the card's width.
+    void showBulletin(const QString& text);
     QLabel* Image1;
     QLabel* Label1;
     QLabel* Label2;

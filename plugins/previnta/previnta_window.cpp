@@ -27,6 +27,8 @@ common::LoadOnce<Previnta>& previntaWindow() {
 
 const QString kDrawFailed = QStringLiteral("処理に失敗しました");
 const QString kMarkerFailed = QStringLiteral("処理に失敗しました\r\n座標計算に失敗した可能性があります");
+// The plug-in's default title is its own, not its host's.
+const QString kTitle = QStringLiteral("Previnta");
 
 QLabel* banner(QWidget* parent, const QString& caption, int left, int top, int width) {
     auto* label = new QLabel(caption, parent);
@@ -181,7 +183,7 @@ void Previnta::Label15_Click() {
         }
         ok = ok && PlotForecastEntry(*values[0], *values[1], *values[2], *values[3]);
         if (!ok) {
-            platform::messageBox(kDrawFailed);
+            platform::messageBox(kDrawFailed, platform::MsgIcon::None, kTitle);
             return;
         }
         if (i > 0) {
@@ -215,7 +217,7 @@ void Previnta::DrawForecastMarker(qint16 x1, qint16 y1, qint16 x2, qint16 y2) {
     const std::optional<qint16> run = int16Of(qint64(x1) - x2);
     const std::optional<qint16> radius = rise && run ? int16Of(qint64(*run) + *rise) : std::nullopt;
     if (!centreX || !radius) {
-        platform::messageBox(kMarkerFailed);
+        platform::messageBox(kMarkerFailed, platform::MsgIcon::None, kTitle);
         return;
     }
     // A range point east or south of the centre gives a negative radius: the same circle.
@@ -224,7 +226,7 @@ void Previnta::DrawForecastMarker(qint16 x1, qint16 y1, qint16 x2, qint16 y2) {
     if (k > 0) {
         const std::optional<qint16> labelX = int16Of(qint64(x1) + 100), labelY = int16Of(qint64(y1) + 100);
         if (!labelX || !labelY) {
-            platform::messageBox(kMarkerFailed);
+            platform::messageBox(kMarkerFailed, platform::MsgIcon::None, kTitle);
             return;
         }
         Picture1->print(*labelX, *labelY, QString::number(k) + QStringLiteral("日後の予想位置"));
@@ -264,7 +266,7 @@ void Previnta::Label27_Click() {
 void Previnta::Label28_Click() {
     const platform::MsgResult answer =
         platform::messageBox(QStringLiteral("読み込みを続行すると今の情報は失われます、続行しますか？"),
-                             platform::MsgIcon::Warning, QString(), platform::MsgButtons::YesNo);
+                             platform::MsgIcon::Warning, kTitle, platform::MsgButtons::YesNo);
     if (answer != platform::MsgResult::Yes)
         return;
     const std::optional<QString> path =

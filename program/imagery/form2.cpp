@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -110,11 +111,18 @@ void Form2::fit() {
     // margins of the window's frame in its place, and the menu bar stays whole.
     const int menuHeight = menuBar()->sizeHint().height();
     if (Picture1->loaded.isNull()) {
-        setFixedSize(std::max(twipsToPixels(kEmptyWidth), menuBar()->sizeHint().width()),
-                     twipsToPixels(kEmptyHeight) + menuHeight);
+        setFixedSize(std::max(twipsToPixels(kEmptyWidth), textRoom()), twipsToPixels(kEmptyHeight) + menuHeight);
         return;
     }
-    setFixedSize(Picture1->width(), Picture1->height() + menuHeight);
+    setFixedSize(std::max(Picture1->width(), textRoom()), Picture1->height() + menuHeight);
+}
+
+int Form2::textRoom() const {
+    // A small picture must not push "保存(&S)" behind the menu bar's overflow button nor cut
+    // the caption in the title bar (with room for its buttons).
+    QFont bold = font();
+    bold.setBold(true);
+    return std::max(menuBar()->sizeHint().width(), QFontMetrics(bold).horizontalAdvance(windowTitle()) + 100);
 }
 
 void Form2::Timer1_Timer() {

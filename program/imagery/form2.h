@@ -84,6 +84,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The narrowest client width that shows every menu item and the whole caption.
+    int textRoom() const;
     void fit();
 
     bool pen_ = false;

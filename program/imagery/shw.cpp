@@ -11,6 +11,8 @@
 #include "platform/messagebox.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,8 +49,12 @@ Shw::Shw(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint
     Image1->installEventFilter(this);
 
     Label2 = new QLabel(QStringLiteral("透明度の決定 (%)"), this);
-    QFont font = Label2->font();
+    // The boards' Japanese face stands in for ＭＳ Ｐゴシック, a little narrowed as that face is,
+    // so the caption ends before the text box.
+    QFont font;
+    font.setFamilies({QStringLiteral("Noto Sans CJK JP")});
     font.setPointSize(12);
+    font.setStretch(90);
     Label2->setFont(font);
     placeTwips(Label2, 0, 0, 1800, 240);
     Text1 = new QLineEdit(QStringLiteral("50"), this);
@@ -85,8 +91,24 @@ Shw::Shw(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint
     connect(&Timer3, &QTimer::timeout, this, &Shw::Timer3_Timer);
     connect(&Timer4, &QTimer::timeout, this, &Shw::Timer4_Timer);
 
+    // Over any picture, dark ones too, the captions stand on a pale ground of their own.
+    for (QLabel* caption : {Label2, static_cast<QLabel*>(Label3), Check1Caption}) {
+        QPalette palette = caption->palette();
+        palette.setColor(QPalette::Window, QColor(255, 255, 255, 200));
+        palette.setColor(QPalette::WindowText, Qt::black);
+        caption->setPalette(palette);
+        caption->setAutoFillBackground(true);
+    }
+    Check1Caption->adjustSize();
+    Label3->adjustSize();
+
     resizeTwips(kWidth, kHeight);
-    moveTwips(kLeft, kTop);
+    // The design's left edge lies off the screen and cuts the first controls: it stops at the
+    // screen's edge.
+    int left = kLeft;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        left = std::max(left, pixelsToTwips(screen->availableGeometry().left()));
+    moveTwips(left, kTop);
     Image1->lower();
 }
 
@@ -282,8 +304,10 @@ void Shw::Timer2_Timer() {
 void Shw::Check1_Click() {
     if (Check1->isChecked()) {
         Image1->setScaledContents(false);
+        // Never smaller than the row of controls, or the box could not be unticked again.
         if (!picture_.isNull())
-            resizeTwips(pixelsToTwips(picture_.width()), pixelsToTwips(picture_.height()));
+            resizeTwips(std::max(pixelsToTwips(picture_.width()), pixelsToTwips(Check1Caption->geometry().right() + 1)),
+                        std::max(pixelsToTwips(picture_.height()), kMinHeight));
     } else {
         Image1->setScaledContents(true);
     }

@@ -43,8 +43,11 @@ infrm::infrm(QWidget* parent)
     setWindowTitle(QStringLiteral("調査フォーム"));
     setFixedSize(common::twipsToPixels(6240), common::twipsToPixels(8460));
 
-    text(QStringLiteral("Vortessa利用調査にご協力下さい"), this, 240, 120)
-        ->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    QLabel* heading = text(QStringLiteral("Vortessa利用調査にご協力下さい"), this, 240, 120);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    heading->adjustSize(); // sized in its bold face, or its last character is cut
     text(QStringLiteral("この調査は必ずではありません"), this, 240, 420);
     text(QStringLiteral("ご協力頂ける方、お願いします"), this, 240, 660);
 
@@ -73,12 +76,17 @@ infrm::infrm(QWidget* parent)
     }
     Option2[0]->setChecked(true);
 
-    text(QStringLiteral("ユーザ名 ハンドルネームでも結構です 空白の場合は名無しさんとなります"), this, 240, 4860);
+    // Wider than the window in one line: two lines, and the fields below move down by one.
+    QLabel* name =
+        text(QStringLiteral("ユーザ名 ハンドルネームでも結構です 空白の場合は名無しさんとなります"), this, 240, 4860);
+    const int room = width() - name->x() - common::twipsToPixels(240);
+    name->setWordWrap(true);
+    name->resize(room, name->heightForWidth(room));
     Text2 = new QLineEdit(QStringLiteral("名無し"), this);
-    placeTwips(Text2, 360, 5120, 3000, 315);
-    text(QStringLiteral("その他、何かあればお願いします"), this, 240, 5580);
+    placeTwips(Text2, 360, 5420, 3000, 315);
+    text(QStringLiteral("その他、何かあればお願いします"), this, 240, 5880);
     Text3 = new QPlainTextEdit(this);
-    placeTwips(Text3, 360, 5840, 5400, 1680);
+    placeTwips(Text3, 360, 6140, 5400, 1380);
 
     Send = new ActiveLabel(QStringLiteral("送信"), this);
     Send->setAlignment(Qt::AlignCenter);

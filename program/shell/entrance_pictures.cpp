@@ -65,6 +65,8 @@ QPixmap LeftBar(QSize size) {
     QPainter p(&pixmap);
     p.setPen(QColor(140, 165, 210));
     p.drawLine(size.width() - 1, 0, size.width() - 1, size.height());
+    // The orange arrow beside the launchers needs a dark rail to show on.
+    p.fillRect(QRect(0, 158, 16, 212), QColor(30, 50, 100));
     return pixmap;
 }
 

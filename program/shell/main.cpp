@@ -14,10 +14,10 @@
 #include "program/services/update_list.h"
 #include "program/services/update_page.h"
 
+#include "platform/qttexts.h"
+
 #include <QApplication>
 #include <QCheckBox>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <cstdlib>
 
@@ -27,10 +27,7 @@ int main(int argc, char** argv) {
     // Only the farewell ends the program; closing the last window does not.
     QApplication::setQuitOnLastWindowClosed(false);
     // The users read Japanese: Qt's own dialogs (files, printing) speak it too.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    platform::loadQtJapaneseTexts();
 
     // Every hook of the program is filled here and nowhere else.
     platform::QtTrayIcon tray;

@@ -64,7 +64,7 @@ const Look& lookOf(Design design) {
                           240,
                           4200,
                           240,
-                          5040};
+                          5640};
     static const Look wic2{12720,
                            9540,
                            u"Weather Information"_s,

@@ -104,6 +104,21 @@ TEST(MessageBox, RealBoxShowsPlainTextAndJapaneseButtons) {
                                                                         {QMessageBox::Cancel, "キャンセル"}}));
 }
 
+TEST(MessageBox, AShortBoxIsWideEnoughForItsTitle) {
+    const QString title = QStringLiteral("台風自動検出 - 長いタイトルの確認");
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    platform::messageBox(QStringLiteral("OK"), platform::MsgIcon::None, title);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(width, QFontMetrics(bold).horizontalAdvance(title) + 100);
+}
+
 TEST(Launcher, DoublesRecordWhatWouldHaveStarted) {
     testing_support::Installed<platform::RecordingUrlOpener> opener;
     testing_support::Installed<platform::RecordingProcessLauncher> launcher;

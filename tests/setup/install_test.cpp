@@ -2,6 +2,8 @@
 // run-time downloads, in sandboxed roots against the loopback web space.
 #include "setup_fixture.h"
 
+#include <QImage>
+
 #include "platform/filenames.h"
 #include "setup/shortcut.h"
 #include "setup/tables.h"
@@ -66,6 +68,10 @@ TEST_F(InstallSequence, FreshInstallLaysOutRecordsRegistersAndLogsTheLastCheckMe
 
     EXPECT_EQ(testing_support::readBytes(root("applications/Vortessa/Vortessa.desktop")),
               Setup::desktopEntry("Vortessa", installed("Ombrix.exe")));
+    // The menu entry shows the suite's icon, installed beside the program.
+    EXPECT_TRUE(Setup::desktopEntry("Vortessa", installed("Ombrix.exe"))
+                    .contains(("\nIcon=" + installed("Ombrix.png") + "\n").toUtf8()));
+    EXPECT_FALSE(QImage(installed("Ombrix.png")).isNull());
     // Nothing the web space did not have reached a folder.
     for (const Setup::RuntimeComponent& component : Setup::runtimeComponents()) {
         EXPECT_FALSE(QFileInfo::exists(installer() + "/" + component.target)) << component.target.toStdString();

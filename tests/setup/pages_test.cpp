@@ -60,6 +60,9 @@ TEST_F(Pages, TheFlowFollowsTheStoredFolderAndTheModes) {
     auto* welcome = shown<Setup::Install1>();
     ASSERT_TRUE(welcome);
     EXPECT_FALSE(welcome->Label5->isEnabled());
+    // A disabled entry does not look like the others, which answer a click.
+    EXPECT_NE(welcome->Label5->palette().color(QPalette::Disabled, QPalette::WindowText),
+              welcome->Label4->palette().color(QPalette::Active, QPalette::WindowText));
     click(welcome->Label4);
     EXPECT_TRUE(shown<Setup::Install2>());
     EXPECT_EQ(Setup::Module1::InstallMode, 1);

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QFontMetricsF>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "platform/testing/messagebox.h"
@@ -58,6 +60,19 @@ TEST_F(GlimoraWindow, BuildsThePageFileAndShowsIt) {
     EXPECT_EQ(browser()->LocationURL(), path);
     EXPECT_TRUE(browser()->toPlainText().contains(u"台風 16号"_s));
     EXPECT_TRUE(browser()->toPlainText().contains(u"強風半径(15m/s以上) 北東500km 南西300km"_s));
+}
+
+TEST_F(GlimoraWindow, TheViewKeepsTheIdeographicSpacesAndOneAdvanceForEveryCell) {
+    type({u"16"_s, u"5"_s, u"9"_s, u"965"_s, u"70"_s, QString(), QString()});
+    create();
+    ASSERT_TRUE(messages.records.isEmpty());
+    // The run that puts "最大風速" over its digits reaches the view whole.
+    EXPECT_TRUE(browser()->toPlainText().contains(u"━　　　　　　　　　 ━"_s))
+        << browser()->toPlainText().toStdString();
+    const QFontMetricsF cells(browser()->document()->defaultFont());
+    const qreal advance = cells.horizontalAdvance(u'　');
+    for (QChar cell : {u'神', u'■', u'□', u'━', u'０'})
+        EXPECT_EQ(cells.horizontalAdvance(cell), advance) << QString(cell).toStdString();
 }
 
 TEST_F(GlimoraWindow, BadFiguresAreRefusedAndLeaveFileAndViewAlone) {

@@ -159,12 +159,12 @@ TEST_F(Form2Test, TheSavedBitmapHasTheMarksAndThePrintNone) {
 }
 
 TEST_F(Form2Test, OnlyTheFirstPictureFitsTheWindowAndTheCloseBoxUnloads) {
-    Form2* w = shown(filled(100, 80, Qt::white));
+    Form2* w = shown(filled(300, 80, Qt::white));
     ASSERT_TRUE(w->Timer1.isActive());
     w->Timer1_Timer();
     EXPECT_FALSE(w->Timer1.isActive());
     const QSize fitted = w->size();
-    EXPECT_EQ(fitted, QSize(100, 80 + w->menuBar()->sizeHint().height()));
+    EXPECT_EQ(fitted, QSize(300, 80 + w->menuBar()->sizeHint().height()));
 
     EXPECT_EQ(shown(filled(200, 150, Qt::black)), w);
     EXPECT_EQ(w->Picture1->size(), QSize(200, 150));

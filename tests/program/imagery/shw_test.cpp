@@ -185,11 +185,18 @@ TEST_F(ShwTest, OwnSizeFitsTheWindowToThePictureAndAltAndEnterMaximiseAndRestore
     picture.fill(Qt::green);
     w->setPicture(picture);
     w->Check1->setChecked(true);
-    EXPECT_EQ(QSize(w->widthTwips(), w->heightTwips()), QSize(1500, 1200));
+    // Narrower than the row of controls: the window keeps the row, so the box can be unticked.
+    const int rowTwips = (w->Check1Caption->geometry().right() + 1) * 15;
+    EXPECT_EQ(QSize(w->widthTwips(), w->heightTwips()), QSize(rowTwips, 1200));
+    EXPECT_TRUE(w->rect().contains(w->Check1->geometry()));
     EXPECT_FALSE(w->Image1->hasScaledContents());
     w->Check1->setChecked(false);
     EXPECT_TRUE(w->Image1->hasScaledContents());
-    EXPECT_EQ(QSize(w->widthTwips(), w->heightTwips()), QSize(1500, 1200));
+    EXPECT_EQ(QSize(w->widthTwips(), w->heightTwips()), QSize(rowTwips, 1200));
+    w->setPicture(picture.scaled(600, 450));
+    w->Check1->setChecked(true);
+    EXPECT_EQ(QSize(w->widthTwips(), w->heightTwips()), QSize(9000, 6750));
+    w->Check1->setChecked(false);
 
     QTest::keyClick(w->Text1, Qt::Key_Alt);
     EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
