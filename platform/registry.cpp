@@ -3,11 +3,17 @@
 #include "lockedfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
+#include <mutex>
 
 // The store is one JSON document:
 //   {"format": 1, "root": <key>}
@@ -63,11 +69,73 @@ std::optional<QJsonObject> parseStore(const QByteArray& bytes) {
     return doc.object().value(QStringLiteral("root")).toObject();
 }
 
+// Which file a parsed copy came from. A writer of the store replaces the file by a rename (a
+// new inode); any other writer changes the size or the modification time, so a copy is
+// reused only while all of them stay as they were.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+
+    static FileIdentity of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+// The last store read, kept because Setup asks about one key thousands of times in a row.
+struct ParsedCopy {
+    std::mutex lock;
+    QString path;
+    FileIdentity identity;
+    QJsonObject root;
+};
+
+ParsedCopy& parsedCopy() {
+    static ParsedCopy copy;
+    return copy;
+}
+
 QJsonObject loadForReading() {
-    QByteArray bytes;
-    if (!detail::readWholeFile(storePath(), &bytes))
+    const QString path = storePath();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return emptyKey(QString());
-    return parseStore(bytes).value_or(emptyKey(QString()));
+    // The identity is taken from the open file, so the content read below is the content it names.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return emptyKey(QString());
+    }
+    const FileIdentity identity = FileIdentity::of(st);
+    ParsedCopy& copy = parsedCopy();
+    {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (copy.path == path && copy.identity == identity) {
+            ::close(fd);
+            return copy.root;
+        }
+    }
+    QFile file;
+    QByteArray bytes;
+    const bool read = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (read)
+        bytes = file.readAll();
+    else
+        ::close(fd);
+    file.close();
+    if (!read || file.error() != QFileDevice::NoError)
+        return emptyKey(QString());
+    const QJsonObject root = parseStore(bytes).value_or(emptyKey(QString()));
+    std::lock_guard<std::mutex> guard(copy.lock);
+    copy.path = path;
+    copy.identity = identity;
+    copy.root = root;
+    return root;
 }
 
 // The key at `parts` below `root`, or nullopt.
