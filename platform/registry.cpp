@@ -102,7 +102,18 @@ ParsedCopy& parsedCopy() {
 
 QJsonObject loadForReading() {
     const QString path = storePath();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    ParsedCopy& copy = parsedCopy();
+    // One look at the file answers most calls; a file replaced since is read below.
+    struct stat now {};
+    if (::stat(name.constData(), &now) != 0)
+        return emptyKey(QString());
+    {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (S_ISREG(now.st_mode) && copy.path == path && copy.identity == FileIdentity::of(now))
+            return copy.root;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return emptyKey(QString());
     // The identity is taken from the open file, so the content read below is the content it names.
@@ -112,7 +123,6 @@ QJsonObject loadForReading() {
         return emptyKey(QString());
     }
     const FileIdentity identity = FileIdentity::of(st);
-    ParsedCopy& copy = parsedCopy();
     {
         std::lock_guard<std::mutex> guard(copy.lock);
         if (copy.path == path && copy.identity == identity) {

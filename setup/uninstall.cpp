@@ -68,6 +68,9 @@ bool Removal::removeInside(const QString& base, const QString& relative, bool fo
         return false;
     const QString path = platform::files::resolve(platform::appendName(base, relative));
     const QFileInfo entry(path);
+    // Most passes find nothing: that answer needs no look at where the entry would lie.
+    if (!entry.exists() && !entry.isSymLink())
+        return false;
     const QString root = canonicalOrClean(base);
     const QString parent = QFileInfo(entry.absolutePath()).canonicalFilePath();
     if (parent.isEmpty() || (parent != root && !parent.startsWith(root + QLatin1Char('/'))))
