@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -93,6 +94,9 @@ struct ParsedCopy {
     QString path;
     FileIdentity identity;
     QJsonObject root;
+    quint64 generation = 0; // counts the copies read; 0 is no copy
+    // Which keys exist in this copy, as asked so far.
+    QHash<QString, bool> keys;
 };
 
 ParsedCopy& parsedCopy() {
@@ -100,34 +104,41 @@ ParsedCopy& parsedCopy() {
     return copy;
 }
 
-QJsonObject loadForReading() {
+// The store as the file holds it now, and the generation of the parsed copy it came from (0
+// when it came from no copy: no file, or one that cannot be read).
+struct Loaded {
+    QJsonObject root;
+    quint64 generation = 0;
+};
+
+Loaded loadParsed() {
     const QString path = storePath();
     const QByteArray name = QFile::encodeName(path);
     ParsedCopy& copy = parsedCopy();
     // One look at the file answers most calls; a file replaced since is read below.
     struct stat now {};
     if (::stat(name.constData(), &now) != 0)
-        return emptyKey(QString());
+        return {emptyKey(QString()), 0};
     {
         std::lock_guard<std::mutex> guard(copy.lock);
         if (S_ISREG(now.st_mode) && copy.path == path && copy.identity == FileIdentity::of(now))
-            return copy.root;
+            return {copy.root, copy.generation};
     }
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return emptyKey(QString());
+        return {emptyKey(QString()), 0};
     // The identity is taken from the open file, so the content read below is the content it names.
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return emptyKey(QString());
+        return {emptyKey(QString()), 0};
     }
     const FileIdentity identity = FileIdentity::of(st);
     {
         std::lock_guard<std::mutex> guard(copy.lock);
         if (copy.path == path && copy.identity == identity) {
             ::close(fd);
-            return copy.root;
+            return {copy.root, copy.generation};
         }
     }
     QFile file;
@@ -139,13 +150,18 @@ QJsonObject loadForReading() {
         ::close(fd);
     file.close();
     if (!read || file.error() != QFileDevice::NoError)
-        return emptyKey(QString());
+        return {emptyKey(QString()), 0};
     const QJsonObject root = parseStore(bytes).value_or(emptyKey(QString()));
     std::lock_guard<std::mutex> guard(copy.lock);
     copy.path = path;
     copy.identity = identity;
     copy.root = root;
-    return root;
+    copy.keys.clear();
+    return {root, ++copy.generation};
+}
+
+QJsonObject loadForReading() {
+    return loadParsed().root;
 }
 
 // The key at `parts` below `root`, or nullopt.
@@ -285,7 +301,24 @@ bool createKey(const QString& keyPath) {
 
 bool keyExists(const QString& keyPath) {
     const QStringList parts = splitPath(keyPath);
-    return !parts.isEmpty() && find(loadForReading(), parts).has_value();
+    if (parts.isEmpty())
+        return false;
+    const Loaded store = loadParsed();
+    ParsedCopy& copy = parsedCopy();
+    const QString id = folded(parts.join(QLatin1Char('\\')));
+    if (store.generation != 0) {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (copy.generation == store.generation)
+            if (const auto known = copy.keys.constFind(id); known != copy.keys.constEnd())
+                return *known;
+    }
+    const bool exists = find(store.root, parts).has_value();
+    if (store.generation != 0) {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (copy.generation == store.generation)
+            copy.keys.insert(id, exists);
+    }
+    return exists;
 }
 
 bool deleteValue(const QString& keyPath, const QString& name) {
