@@ -8,7 +8,9 @@
 //
 // The programs run on a desktop of the benchmark's own: a private Xvfb with openbox and the
 // tray host trayer. A start ends when the program's icon window is mapped inside the tray
-// host (looked up through xcb every millisecond); resident memory is read 5 s after that.
+// host (looked up through xcb every millisecond); resident memory is read 5 s after that. On
+// that desktop request_ms and splash_request_ms tell when Ombrix and the plain-Qt splash asked
+// for their icons.
 // Without Xvfb, openbox or trayer the run falls back to the offscreen platform, which has no
 // tray host: the clock then stops when the program requests its icon (Ombrix announces it on
 // the log category "ombrix.tray", the plain programs print the same line), and every
@@ -305,6 +307,7 @@ qint64 residentKiB(qint64 pid) {
 struct Sample {
     double startMs = 0;
     double rssMiB = 0;
+    double requestMs = 0; // when the program asked for its icon
 };
 
 // One start to the tray icon, then the resident memory kSettleMs later.
@@ -327,14 +330,20 @@ std::optional<Sample> launch(const QString& program, const QStringList& argument
     QProcess process;
     process.setProcessEnvironment(env);
     process.setReadChannel(QProcess::StandardError);
-    if (screen.onScreen())
-        process.setStandardErrorFile(QProcess::nullDevice());
     const auto begin = std::chrono::steady_clock::now();
     process.start(program, arguments);
     bool started = false;
+    std::chrono::steady_clock::time_point requested = begin;
     if (screen.onScreen()) {
         const QDeadlineTimer limit(30000);
+        QByteArray seen;
         while (!started && !limit.hasExpired() && process.state() != QProcess::NotRunning) {
+            if (!seen.contains(kMarker)) {
+                process.waitForReadyRead(0);
+                seen += process.readAllStandardError();
+                if (seen.contains(kMarker))
+                    requested = std::chrono::steady_clock::now();
+            }
             started = process.processId() > 0 && screen.iconMapped(quint32(process.processId()));
             if (!started)
                 QThread::usleep(1000);
@@ -350,7 +359,8 @@ std::optional<Sample> launch(const QString& program, const QStringList& argument
     if (started) {
         QThread::msleep(kSettleMs);
         sample = Sample{std::chrono::duration<double, std::milli>(end - begin).count(),
-                        double(residentKiB(process.processId())) / 1024.0};
+                        double(residentKiB(process.processId())) / 1024.0,
+                        std::chrono::duration<double, std::milli>(requested - begin).count()};
     }
     process.kill();
     process.waitForFinished();
@@ -383,6 +393,7 @@ void measurePairs(benchmark::State& state, bool withSoundServer) {
     std::vector<double> startOmbrix, startBare, startRatio, rssOmbrix, rssBare, rssRatio;
     std::vector<double> startSplash, startSplashRatio, rssSplash, rssSplashRatio;
     std::vector<double> startTexts, startTextsRatio, rssTexts, rssTextsRatio;
+    std::vector<double> requestOmbrix, requestSplash;
     bool bareFirst = true;
     for (auto _ : state) {
         // The order alternates, so a drift of the machine's load weighs on all alike.
@@ -413,6 +424,8 @@ void measurePairs(benchmark::State& state, bool withSoundServer) {
         rssSplashRatio.push_back(own->rssMiB / splash->rssMiB);
         state.SetIterationTime(own->startMs / 1000.0);
         startOmbrix.push_back(own->startMs);
+        requestOmbrix.push_back(own->requestMs);
+        requestSplash.push_back(splash->requestMs);
         startBare.push_back(bare->startMs);
         startRatio.push_back(own->startMs / bare->startMs);
         rssOmbrix.push_back(own->rssMiB);
@@ -435,6 +448,11 @@ void measurePairs(benchmark::State& state, bool withSoundServer) {
     state.counters["splash_start_ratio"] = median(startSplashRatio);
     state.counters["splash_rss_MiB"] = median(rssSplash);
     state.counters["splash_rss_ratio"] = median(rssSplashRatio);
+    if (desktop().onScreen()) {
+        // Where the start goes: until the icon is asked for, then until the tray host shows it.
+        state.counters["request_ms"] = median(requestOmbrix);
+        state.counters["splash_request_ms"] = median(requestSplash);
+    }
 }
 
 void BM_StartUpNoSoundServer(benchmark::State& state) {
