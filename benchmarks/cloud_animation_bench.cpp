@@ -1,5 +1,6 @@
-// The cloud animation's player step and the collected-image viewer's load over 240 frames of
-// 640 × 480 JPEG, each beside bare QLabels showing the same files.
+// The cloud animation's player step over 240 frames of 640 × 480 JPEG beside a bare QLabel
+// showing the same files, and the collected-image viewer's load of 240 and 960 such frames
+// beside as many bare QLabels holding thumbnails scaled once from the same files.
 //   cmake --build <build> --target bench_cloud_animation_bench && <build>/bin/bench_cloud_animation_bench
 #include "program/imagery/cloud_animation_page.h"
 #include "program/imagery/collect.h"
@@ -29,6 +30,7 @@
 namespace {
 
 constexpr int kFrames = 240;
+constexpr int kLongCollection = 960; // 40 days of hourly frames
 constexpr int kWidth = 640, kHeight = 480;
 
 // Drifting soft blobs over a gradient with some grain, so the files weigh what photographs do
@@ -64,19 +66,25 @@ QImage cloudFrame(int n) {
     return image;
 }
 
-// The program folder with "\GMS\1.jpg" ... "\GMS\240.jpg", made once for the whole run.
+// A program folder with "\GMS\1.jpg" ... "\GMS\<count>.jpg", made once for the whole run.
+// Past the 240 drawn frames the files are links to them, so a long collection reads as many
+// bytes without drawing more.
 struct Frames {
-    Frames() {
+    explicit Frames(int count, const Frames* drawn = nullptr) {
         QDir().mkpath(dir.path() + QStringLiteral("/GMS"));
-        for (int n = 1; n <= kFrames; ++n) {
+        for (int n = 1; n <= count; ++n) {
             const QString name = QString::number(n) + QStringLiteral(".jpg");
-            cloudFrame(n).save(dir.path() + QStringLiteral("/GMS/") + name, "JPG", 85);
+            const QString file = dir.path() + QStringLiteral("/GMS/") + name;
+            if (drawn)
+                QFile::link(drawn->files[(n - 1) % drawn->files.size()], file);
+            else
+                cloudFrame(n).save(file, "JPG", 85);
             names.append(name);
-            files.append(dir.path() + QStringLiteral("/GMS/") + name);
-            bytes += QFileInfo(files.last()).size();
+            files.append(file);
+            bytes += QFileInfo(file).size();
         }
-        platform::setProgramFolder(dir.path());
     }
+    void use() const { platform::setProgramFolder(dir.path()); }
     QTemporaryDir dir;
     QStringList names; // List2's sorted form
     QStringList files;
@@ -84,8 +92,17 @@ struct Frames {
 };
 
 const Frames& frames() {
-    static Frames f;
+    static Frames f(kFrames);
+    f.use();
     return f;
+}
+
+const Frames& frames(int count) {
+    if (count == kFrames)
+        return frames();
+    static Frames many(kLongCollection, &frames());
+    many.use();
+    return many;
 }
 
 double residentMiB() {
@@ -164,7 +181,8 @@ BENCHMARK(BareLabelStep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitio
 
 // 読み込む in a freshly opened viewer: time and the resident memory the load adds.
 void CollectLoad(benchmark::State& state) {
-    const Frames& f = frames();
+    const int count = int(state.range(0));
+    const Frames& f = frames(count);
     double added = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -177,7 +195,7 @@ void CollectLoad(benchmark::State& state) {
         QApplication::processEvents();
         state.PauseTiming();
         added += residentMiB() - before;
-        if (window->thumbnail((kFrames - 1) % 4, (kFrames - 1) / 4).isNull())
+        if (window->thumbnail((count - 1) % 4, (count - 1) / 4).isNull())
             state.SkipWithError("last frame not loaded");
         delete window;
         settle();
@@ -185,12 +203,21 @@ void CollectLoad(benchmark::State& state) {
     }
     state.counters["added_MiB"] = benchmark::Counter(added, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(CollectLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CollectLoad)
+    ->ArgName("frames")
+    ->Arg(kFrames)
+    ->Arg(kLongCollection)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-// The baseline: 240 QLabels in a shown window, one per file at a thumbnail's size, the message
-// loop run between them as the viewer's load does.
+// The baseline: as many framed QLabels of a thumbnail's size in a shown window, one per file,
+// each holding only its picture scaled once to its inside, the message loop run between
+// them as the viewer's load does.
 void BareLabelsLoad(benchmark::State& state) {
-    const Frames& f = frames();
+    const int count = int(state.range(0));
+    const Frames& f = frames(count);
     double added = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -200,12 +227,14 @@ void BareLabelsLoad(benchmark::State& state) {
         settle();
         const double before = residentMiB();
         state.ResumeTiming();
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < count; ++i) {
             QApplication::processEvents();
             auto* label = new QLabel(window.get());
-            label->setScaledContents(true);
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
             label->setGeometry((i % 4) * 110, (i / 4) * 86, 65, 57);
-            label->setPixmap(QPixmap(f.files[i]));
+            label->setPixmap(QPixmap::fromImage(
+                QImage(f.files[i])
+                    .scaled(label->contentsRect().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
             label->show();
         }
         QApplication::processEvents();
@@ -217,7 +246,14 @@ void BareLabelsLoad(benchmark::State& state) {
     }
     state.counters["added_MiB"] = benchmark::Counter(added, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BareLabelsLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BareLabelsLoad)
+    ->ArgName("frames")
+    ->Arg(kFrames)
+    ->Arg(kLongCollection)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

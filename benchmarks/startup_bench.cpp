@@ -6,15 +6,22 @@
 // path is measured. Each figure is the median of the rounds, with the median of the per-round
 // ratios.
 //
-// The offscreen platform has no tray host, so the clock stops when the program requests its
-// icon (QSystemTrayIcon::show): Ombrix announces it on the log category "ombrix.tray", the
-// bare program prints the same line. Resident memory is read 5 s after that. Each start is a
-// fresh process in a fresh program folder holding the greeting sounds. Ombrix.exe is looked up
-// beside the build's bin folder (../program-folder/Ombrix.exe) unless OMBRIX_EXE names it.
+// The programs run on a desktop of the benchmark's own: a private Xvfb with openbox and the
+// tray host trayer. A start ends when the program's icon window is mapped inside the tray
+// host (looked up through xcb every millisecond); resident memory is read 5 s after that. On
+// that desktop request_ms and splash_request_ms tell when Ombrix and the plain-Qt splash asked
+// for their icons.
+// Without Xvfb, openbox or trayer the run falls back to the offscreen platform, which has no
+// tray host: the clock then stops when the program requests its icon (Ombrix announces it on
+// the log category "ombrix.tray", the plain programs print the same line), and every
+// benchmark's label says "offscreen". Each start is a fresh process in a fresh program folder
+// holding the greeting sounds. Ombrix.exe is looked up beside the build's bin folder
+// (../program-folder/Ombrix.exe) unless OMBRIX_EXE names it.
 //
 //   cmake --build build --target bench_startup_bench && build/bin/bench_startup_bench
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "tests/support/pulse_server.h"
 
 #include <QApplication>
@@ -33,9 +40,14 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <xcb/xcb.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,6 +58,153 @@ const char* const kSplashFlag = "--splash-then-tray";
 const char* const kTextsFlag = "--texts-then-tray";
 const QByteArray kMarker = "tray icon requested";
 constexpr int kSettleMs = 5000;
+
+// ---- the desktop: a private X server with a window manager and a tray host ----
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return atom;
+}
+
+class Desktop {
+public:
+    Desktop() {
+        for (const char* program : {"Xvfb", "openbox", "trayer"})
+            if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty()) {
+                fallback_ = QStringLiteral("offscreen (%1 is not installed)").arg(QLatin1String(program));
+                return;
+            }
+        x_ = std::make_unique<bench::Xvfb>();
+        if (!x_->isRunning()) {
+            fallback_ = QStringLiteral("offscreen (%1)").arg(x_->error());
+            return;
+        }
+        c_ = xcb_connect(x_->display().toLocal8Bit().constData(), nullptr);
+        if (xcb_connection_has_error(c_)) {
+            fallback_ = QStringLiteral("offscreen (no connection to Xvfb)");
+            return;
+        }
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        pidAtom_ = internAtom(c_, "_NET_WM_PID");
+        const xcb_atom_t wmCheck = internAtom(c_, "_NET_SUPPORTING_WM_CHECK");
+        const xcb_atom_t tray = internAtom(c_, "_NET_SYSTEM_TRAY_S0");
+        const QProcessEnvironment env = bench::displayEnvironment(*x_);
+        windowManager_.setProcessEnvironment(env);
+        windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        for (int i = 0; i < 400 && !hasProperty(root_, wmCheck); ++i)
+            QThread::msleep(25);
+        if (!hasProperty(root_, wmCheck)) {
+            fallback_ = QStringLiteral("offscreen (openbox did not come up)");
+            return;
+        }
+        trayHost_.setProcessEnvironment(env);
+        trayHost_.start(QStringLiteral("trayer"),
+                        {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                         QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                         QStringLiteral("--height"), QStringLiteral("24")});
+        for (int i = 0; i < 400 && !selectionOwned(tray); ++i)
+            QThread::msleep(25);
+        // The tray host's own windows, under which docked icons are mapped.
+        QThread::msleep(200);
+        hostWindows_ = windowsOf(root_, quint32(trayHost_.processId()));
+        if (!selectionOwned(tray) || hostWindows_.empty()) {
+            fallback_ = QStringLiteral("offscreen (trayer did not come up)");
+            return;
+        }
+    }
+    ~Desktop() {
+        bench::stopProcess(trayHost_);
+        bench::stopProcess(windowManager_);
+        if (c_)
+            xcb_disconnect(c_);
+    }
+
+    bool onScreen() const { return fallback_.isEmpty(); }
+    // What the figures were measured on.
+    QString name() const { return onScreen() ? QStringLiteral("Xvfb, openbox, trayer") : fallback_; }
+    QProcessEnvironment environment() const {
+        if (!onScreen()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            return env;
+        }
+        return bench::displayEnvironment(*x_);
+    }
+
+    // True once a window of process `pid` is viewable inside the tray host.
+    bool iconMapped(quint32 pid) {
+        for (xcb_window_t host : hostWindows_)
+            if (!windowsOf(host, pid, true).empty())
+                return true;
+        return false;
+    }
+
+private:
+    bool hasProperty(xcb_window_t window, xcb_atom_t atom) {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom, XCB_ATOM_ANY, 0, 1), nullptr);
+        const bool has = reply && xcb_get_property_value_length(reply) > 0;
+        free(reply);
+        return has;
+    }
+    bool selectionOwned(xcb_atom_t selection) {
+        xcb_get_selection_owner_reply_t* reply =
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr);
+        const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+        free(reply);
+        return owned;
+    }
+    // The windows at or below `top` that carry _NET_WM_PID `pid` (and are viewable, when asked).
+    std::vector<xcb_window_t> windowsOf(xcb_window_t top, quint32 pid, bool viewable = false) {
+        std::vector<xcb_window_t> found, level{top};
+        while (!level.empty()) {
+            std::vector<xcb_get_property_cookie_t> pids;
+            std::vector<xcb_get_window_attributes_cookie_t> attributes;
+            std::vector<xcb_query_tree_cookie_t> trees;
+            for (xcb_window_t w : level) {
+                pids.push_back(xcb_get_property(c_, 0, w, pidAtom_, XCB_ATOM_CARDINAL, 0, 1));
+                attributes.push_back(xcb_get_window_attributes(c_, w));
+                trees.push_back(xcb_query_tree(c_, w));
+            }
+            std::vector<xcb_window_t> next;
+            for (size_t i = 0; i < level.size(); ++i) {
+                xcb_get_property_reply_t* p = xcb_get_property_reply(c_, pids[i], nullptr);
+                xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c_, attributes[i], nullptr);
+                xcb_query_tree_reply_t* t = xcb_query_tree_reply(c_, trees[i], nullptr);
+                const bool ours = p && xcb_get_property_value_length(p) == 4 &&
+                                  *static_cast<const quint32*>(xcb_get_property_value(p)) == pid;
+                if (ours && (!viewable || (a && a->map_state == XCB_MAP_STATE_VIEWABLE)))
+                    found.push_back(level[i]);
+                if (t) {
+                    const xcb_window_t* children = xcb_query_tree_children(t);
+                    next.insert(next.end(), children, children + xcb_query_tree_children_length(t));
+                }
+                free(p);
+                free(a);
+                free(t);
+            }
+            level.swap(next);
+        }
+        return found;
+    }
+
+    std::unique_ptr<bench::Xvfb> x_;
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_atom_t pidAtom_ = XCB_ATOM_NONE;
+    QProcess windowManager_;
+    QProcess trayHost_;
+    std::vector<xcb_window_t> hostWindows_;
+    QString fallback_;
+};
+
+Desktop& desktop() {
+    static Desktop d;
+    return d;
+}
 
 // The three plain programs end alike: a tray icon, announced, then the event loop.
 int showTrayIcon() {
@@ -125,7 +284,7 @@ int runSplashThenTray(int argc, char** argv) {
 }
 
 QString selfPath() {
-    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return bench::selfPath();
 }
 
 QString ombrixPath() {
@@ -148,6 +307,7 @@ qint64 residentKiB(qint64 pid) {
 struct Sample {
     double startMs = 0;
     double rssMiB = 0;
+    double requestMs = 0; // when the program asked for its icon
 };
 
 // One start to the tray icon, then the resident memory kSettleMs later.
@@ -156,8 +316,8 @@ std::optional<Sample> launch(const QString& program, const QStringList& argument
     const QString sounds = QFileInfo(ombrixPath()).absolutePath();
     for (const char* name : {"Morning.mp3", "Afternoon.mp3", "Evening.mp3", "Night.mp3", "Bye.mp3"})
         QFile::copy(sounds + QLatin1Char('/') + QLatin1String(name), folder.filePath(QLatin1String(name)));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    Desktop& screen = desktop();
+    QProcessEnvironment env = screen.environment();
     env.insert("QT_LOGGING_RULES", "ombrix.tray.info=true");
     env.insert("OMBRIX_PROGRAM_FOLDER", folder.path());
     env.insert("OMBRIX_REGISTRY", folder.filePath("registry.json"));
@@ -172,15 +332,35 @@ std::optional<Sample> launch(const QString& program, const QStringList& argument
     process.setReadChannel(QProcess::StandardError);
     const auto begin = std::chrono::steady_clock::now();
     process.start(program, arguments);
-    QByteArray seen;
-    while (!seen.contains(kMarker) && process.waitForReadyRead(30000))
-        seen += process.readAllStandardError();
+    bool started = false;
+    std::chrono::steady_clock::time_point requested = begin;
+    if (screen.onScreen()) {
+        const QDeadlineTimer limit(30000);
+        QByteArray seen;
+        while (!started && !limit.hasExpired() && process.state() != QProcess::NotRunning) {
+            if (!seen.contains(kMarker)) {
+                process.waitForReadyRead(0);
+                seen += process.readAllStandardError();
+                if (seen.contains(kMarker))
+                    requested = std::chrono::steady_clock::now();
+            }
+            started = process.processId() > 0 && screen.iconMapped(quint32(process.processId()));
+            if (!started)
+                QThread::usleep(1000);
+        }
+    } else {
+        QByteArray seen;
+        while (!seen.contains(kMarker) && process.waitForReadyRead(30000))
+            seen += process.readAllStandardError();
+        started = seen.contains(kMarker);
+    }
     const auto end = std::chrono::steady_clock::now();
     std::optional<Sample> sample;
-    if (seen.contains(kMarker)) {
+    if (started) {
         QThread::msleep(kSettleMs);
         sample = Sample{std::chrono::duration<double, std::milli>(end - begin).count(),
-                        double(residentKiB(process.processId())) / 1024.0};
+                        double(residentKiB(process.processId())) / 1024.0,
+                        std::chrono::duration<double, std::milli>(requested - begin).count()};
     }
     process.kill();
     process.waitForFinished();
@@ -213,6 +393,7 @@ void measurePairs(benchmark::State& state, bool withSoundServer) {
     std::vector<double> startOmbrix, startBare, startRatio, rssOmbrix, rssBare, rssRatio;
     std::vector<double> startSplash, startSplashRatio, rssSplash, rssSplashRatio;
     std::vector<double> startTexts, startTextsRatio, rssTexts, rssTextsRatio;
+    std::vector<double> requestOmbrix, requestSplash;
     bool bareFirst = true;
     for (auto _ : state) {
         // The order alternates, so a drift of the machine's load weighs on all alike.
@@ -243,12 +424,15 @@ void measurePairs(benchmark::State& state, bool withSoundServer) {
         rssSplashRatio.push_back(own->rssMiB / splash->rssMiB);
         state.SetIterationTime(own->startMs / 1000.0);
         startOmbrix.push_back(own->startMs);
+        requestOmbrix.push_back(own->requestMs);
+        requestSplash.push_back(splash->requestMs);
         startBare.push_back(bare->startMs);
         startRatio.push_back(own->startMs / bare->startMs);
         rssOmbrix.push_back(own->rssMiB);
         rssBare.push_back(bare->rssMiB);
         rssRatio.push_back(own->rssMiB / bare->rssMiB);
     }
+    state.SetLabel(desktop().name().toStdString());
     state.counters["start_ms"] = median(startOmbrix);
     state.counters["bare_start_ms"] = median(startBare);
     state.counters["start_ratio"] = median(startRatio);
@@ -264,6 +448,11 @@ void measurePairs(benchmark::State& state, bool withSoundServer) {
     state.counters["splash_start_ratio"] = median(startSplashRatio);
     state.counters["splash_rss_MiB"] = median(rssSplash);
     state.counters["splash_rss_ratio"] = median(rssSplashRatio);
+    if (desktop().onScreen()) {
+        // Where the start goes: until the icon is asked for, then until the tray host shows it.
+        state.counters["request_ms"] = median(requestOmbrix);
+        state.counters["splash_request_ms"] = median(requestSplash);
+    }
 }
 
 void BM_StartUpNoSoundServer(benchmark::State& state) {

@@ -4,10 +4,64 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
+#include <array>
+#include <ctime>
+#include <mutex>
+
 namespace platform::files {
 namespace {
 
 constexpr auto kListAll = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+qint64 nanoseconds(const timespec& t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The names in a folder, kept while it is the same folder: adding, removing or renaming an
+// entry changes its modification time. A listing is kept only when the folder's last change
+// lies well before it, since two changes within one tick of the file system's clock carry the
+// same time.
+struct Listing {
+    QString folder;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+    QStringList names;
+};
+
+QStringList namesIn(const QString& folder) {
+    static std::mutex lock;
+    static std::array<Listing, 4> kept;
+    static std::size_t nextSlot = 0;
+    constexpr qint64 kSettledNs = 100'000'000;
+
+    struct stat st {};
+    const bool folderFound = ::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (folderFound) {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const Listing& listing : kept)
+            if (listing.folder == folder && listing.device == st.st_dev && listing.inode == st.st_ino &&
+                sameTime(listing.modified, st.st_mtim) && sameTime(listing.changed, st.st_ctim))
+                return listing.names;
+    }
+    timespec listedAt{};
+    clock_gettime(CLOCK_REALTIME, &listedAt);
+    const QStringList names = QDir(folder).entryList(kListAll, QDir::Name);
+    if (folderFound && nanoseconds(st.st_mtim) + kSettledNs < nanoseconds(listedAt) &&
+        nanoseconds(st.st_ctim) + kSettledNs < nanoseconds(listedAt)) {
+        std::lock_guard<std::mutex> guard(lock);
+        kept[nextSlot] = Listing{folder, st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, names};
+        nextSlot = (nextSlot + 1) % kept.size();
+    }
+    return names;
+}
 
 // The entry of `folder` named `name` without regard to case: the exact name when it exists,
 // else the first match in name order, so the choice is stable.
@@ -15,7 +69,7 @@ QString matchInFolder(const QString& folder, const QString& name) {
     QDir dir(folder);
     if (dir.exists(name))
         return name;
-    QStringList entries = dir.entryList(kListAll, QDir::Name);
+    const QStringList entries = namesIn(folder);
     for (const QString& entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
@@ -35,9 +89,17 @@ QString resolve(const QString& path) {
         return path;
     const bool absolute = path.startsWith(QLatin1Char('/'));
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString current = absolute ? QStringLiteral("/") : QString();
+    const auto prefix = [&](qsizetype count) {
+        return (absolute ? QStringLiteral("/") : QString()) + parts.first(count).join(QLatin1Char('/'));
+    };
+    // The folders that exist as written match themselves: the matching starts below the
+    // deepest of them, usually the entry's own folder.
+    qsizetype exact = parts.size() - 1;
+    while (exact > 0 && !QFileInfo::exists(prefix(exact)))
+        --exact;
+    QString current = exact > 0 ? prefix(exact) : (absolute ? QStringLiteral("/") : QString());
     bool matching = true;
-    for (const QString& part : parts) {
+    for (const QString& part : parts.sliced(exact)) {
         QString next = part;
         if (matching && part != QLatin1String(".") && part != QLatin1String("..")) {
             QString match = matchInFolder(current.isEmpty() ? QStringLiteral(".") : current, part);

@@ -3,11 +3,18 @@
 #include "lockedfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
+#include <mutex>
 
 // The store is one JSON document:
 //   {"format": 1, "root": <key>}
@@ -63,11 +70,98 @@ std::optional<QJsonObject> parseStore(const QByteArray& bytes) {
     return doc.object().value(QStringLiteral("root")).toObject();
 }
 
-QJsonObject loadForReading() {
+// Which file a parsed copy came from. A writer of the store replaces the file by a rename (a
+// new inode); any other writer changes the size or the modification time, so a copy is
+// reused only while all of them stay as they were.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+
+    static FileIdentity of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+// The last store read, kept because Setup asks about one key thousands of times in a row.
+struct ParsedCopy {
+    std::mutex lock;
+    QString path;
+    FileIdentity identity;
+    QJsonObject root;
+    quint64 generation = 0; // counts the copies read; 0 is no copy
+    // Which keys exist in this copy, as asked so far.
+    QHash<QString, bool> keys;
+};
+
+ParsedCopy& parsedCopy() {
+    static ParsedCopy copy;
+    return copy;
+}
+
+// The store as the file holds it now, and the generation of the parsed copy it came from (0
+// when it came from no copy: no file, or one that cannot be read).
+struct Loaded {
+    QJsonObject root;
+    quint64 generation = 0;
+};
+
+Loaded loadParsed() {
+    const QString path = storePath();
+    const QByteArray name = QFile::encodeName(path);
+    ParsedCopy& copy = parsedCopy();
+    // One look at the file answers most calls; a file replaced since is read below.
+    struct stat now {};
+    if (::stat(name.constData(), &now) != 0)
+        return {emptyKey(QString()), 0};
+    {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (S_ISREG(now.st_mode) && copy.path == path && copy.identity == FileIdentity::of(now))
+            return {copy.root, copy.generation};
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {emptyKey(QString()), 0};
+    // The identity is taken from the open file, so the content read below is the content it names.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {emptyKey(QString()), 0};
+    }
+    const FileIdentity identity = FileIdentity::of(st);
+    {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (copy.path == path && copy.identity == identity) {
+            ::close(fd);
+            return {copy.root, copy.generation};
+        }
+    }
+    QFile file;
     QByteArray bytes;
-    if (!detail::readWholeFile(storePath(), &bytes))
-        return emptyKey(QString());
-    return parseStore(bytes).value_or(emptyKey(QString()));
+    const bool read = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (read)
+        bytes = file.readAll();
+    else
+        ::close(fd);
+    file.close();
+    if (!read || file.error() != QFileDevice::NoError)
+        return {emptyKey(QString()), 0};
+    const QJsonObject root = parseStore(bytes).value_or(emptyKey(QString()));
+    std::lock_guard<std::mutex> guard(copy.lock);
+    copy.path = path;
+    copy.identity = identity;
+    copy.root = root;
+    copy.keys.clear();
+    return {root, ++copy.generation};
+}
+
+QJsonObject loadForReading() {
+    return loadParsed().root;
 }
 
 // The key at `parts` below `root`, or nullopt.
@@ -207,7 +301,24 @@ bool createKey(const QString& keyPath) {
 
 bool keyExists(const QString& keyPath) {
     const QStringList parts = splitPath(keyPath);
-    return !parts.isEmpty() && find(loadForReading(), parts).has_value();
+    if (parts.isEmpty())
+        return false;
+    const Loaded store = loadParsed();
+    ParsedCopy& copy = parsedCopy();
+    const QString id = folded(parts.join(QLatin1Char('\\')));
+    if (store.generation != 0) {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (copy.generation == store.generation)
+            if (const auto known = copy.keys.constFind(id); known != copy.keys.constEnd())
+                return *known;
+    }
+    const bool exists = find(store.root, parts).has_value();
+    if (store.generation != 0) {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (copy.generation == store.generation)
+            copy.keys.insert(id, exists);
+    }
+    return exists;
 }
 
 bool deleteValue(const QString& keyPath, const QString& name) {

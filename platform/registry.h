@@ -3,8 +3,9 @@
 #include "platform/platform_export.h"
 // The registry store: a file-backed tree of keys with typed values. Key and value names
 // match without regard to case; every save is atomic. The file is
-// $OMBRIX_REGISTRY, else $XDG_CONFIG_HOME/ombrix/registry.json. Each call reads the file,
-// so Setup, Update and Ombrix see each other's writes.
+// $OMBRIX_REGISTRY, else $XDG_CONFIG_HOME/ombrix/registry.json. Each call looks at the file
+// and reads it again whenever it is not the file last read, so Setup, Update and Ombrix see
+// each other's writes.
 
 #include <QString>
 #include <QStringList>

@@ -11,6 +11,8 @@ packages=(
   xvfb xauth fonts-noto-cjk
   # A window manager on the private X servers of the window tests (topmost, dragging, closing).
   openbox
+  # A tray host on those servers for the start-up benchmark.
+  trayer
   # The window tests drive the pointer on that server through XTEST.
   libxcb-xtest0-dev
   # The tray menu's test reads it as a StatusNotifier host does, on a private session bus.

@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <memory>
+#include <vector>
+
 namespace Setup {
 namespace {
 
@@ -72,6 +75,9 @@ bool Removal::removeInside(const QString& base, const QString& relative, bool fo
         return false;
     const QString path = platform::files::resolve(platform::appendName(base, relative));
     const QFileInfo entry(path);
+    // Most passes find nothing: that answer needs no look at where the entry would lie.
+    if (!entry.exists() && !entry.isSymLink())
+        return false;
     const QString root = canonicalOrClean(base);
     const QString parent = QFileInfo(entry.absolutePath()).canonicalFilePath();
     if (parent.isEmpty() || (parent != root && !parent.startsWith(root + QLatin1Char('/'))))
@@ -92,13 +98,17 @@ Removal::Outcome Removal::run() {
     running_ = true;
     view_.setMaximum(20000);
 
-    // Each unregistration ends before any file goes.
+    // The eight start in this order and run side by side; each has ended before any file goes.
+    std::vector<std::unique_ptr<QProcess>> unregistrations;
     for (const QString& name : unregistrationOrder()) {
-        QProcess process;
-        process.start(registerTool_, {QStringLiteral("-u"), platform::appendName(installFolder_, name)});
-        if (process.waitForStarted(10000) && !process.waitForFinished(60000))
-            process.kill();
-        process.waitForFinished(1000);
+        auto process = std::make_unique<QProcess>();
+        process->start(registerTool_, {QStringLiteral("-u"), platform::appendName(installFolder_, name)});
+        unregistrations.push_back(std::move(process));
+    }
+    for (const auto& process : unregistrations) {
+        if (process->waitForStarted(10000) && !process->waitForFinished(60000))
+            process->kill();
+        process->waitForFinished(1000);
     }
 
     for (const RemovalStage& stage : removalStages()) {

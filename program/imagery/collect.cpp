@@ -41,6 +41,17 @@ QLabel* plainLabel(const QString& text, QWidget* parent, int left, int top, int 
     return label;
 }
 
+// The picture scaled to the inside of `element` as a QLabel that stretches its picture draws it.
+QPixmap scaledToFit(const QImage& picture, const QLabel* element) {
+    if (picture.isNull())
+        return {};
+    const qreal ratio = element->devicePixelRatio();
+    QPixmap scaled = QPixmap::fromImage(QPixmap::fromImage(picture).toImage().scaled(
+        element->contentsRect().size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
 } // namespace
 
 int collectRowTop(int row, int elementHeight, int scrollValue, int frameCount) {
@@ -122,20 +133,25 @@ Collect::~Collect() = default;
 
 common::ClickLabel* Collect::makeElement(int column, int row) {
     auto* element = new common::ClickLabel(QString(), Picture1);
-    element->setScaledContents(true);
     element->setFrameStyle(QFrame::Box | QFrame::Plain);
     placeTwips(element, kColumnLeft[column], collectRowTop(row, kElementHeight, 0, 0), kColumnWidth[column],
                kElementHeight);
     element->hide();
     columns[column].append(element);
-    pictures_[column].append(QImage());
+    paths_[column].append(QString());
     connect(element, &common::ClickLabel::clicked, this, [this, column, row] { Picture_Click(column, row); });
     connect(element, &common::ClickLabel::doubleClicked, this, [this, column, row] { Picture_DblClick(column, row); });
     return element;
 }
 
 QImage Collect::thumbnail(int column, int index) const {
-    return pictures_[column].value(index);
+    const common::ClickLabel* element = columns[column].value(index);
+    return element ? element->pixmap().toImage() : QImage();
+}
+
+QImage Collect::picture(int column, int index) const {
+    const QString path = paths_[column].value(index);
+    return path.isEmpty() ? QImage() : common::LoadPictureUrl(path);
 }
 
 void Collect::placeFlyIn() {
@@ -196,10 +212,9 @@ void Collect::Label1_Click() {
         if (row >= columns[column].size())
             return (void)fail();
         const QString path = platform::files::resolve(platform::inProgramFolder(QStringLiteral("\\GMS\\") + frames[i]));
-        const QImage picture = common::LoadPictureUrl(path);
-        pictures_[column][row] = picture;
         common::ClickLabel* element = columns[column][row];
-        element->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+        element->setPixmap(scaledToFit(common::LoadPictureUrl(path), element));
+        paths_[column][row] = path;
         const QFileInfo file(path);
         if (!file.isFile())
             return (void)fail();
@@ -240,14 +255,14 @@ void Collect::Picture_Click(int column, int index) {
     Label5->setText(QStringLiteral("ファイル名 ") + parts[0]);
     Label6->setText(QStringLiteral("ファイルサイズ ") + parts[2]);
     Label7->setText(QStringLiteral("ファイルの日付 ") + parts[1]);
-    flying_ = thumbnail(column, index);
+    flying_ = picture(column, index);
     Image3->setPixmap(flying_.isNull() ? QPixmap() : QPixmap::fromImage(flying_));
     Timer1.start();
 }
 
 void Collect::Picture_DblClick(int column, int index) {
     const bool translucent = translucent_ && translucent_();
-    ShowPictureInViewer(viewerFor(translucent, Viewer::CurrentShw), thumbnail(column, index));
+    ShowPictureInViewer(viewerFor(translucent, Viewer::CurrentShw), picture(column, index));
 }
 
 void Collect::VScroll1_Change() {
@@ -289,7 +304,7 @@ void Collect::Form_Unload() {
     for (int column = 0; column < 4; ++column) {
         while (columns[column].size() > 1) {
             delete columns[column].takeLast();
-            pictures_[column].removeLast();
+            paths_[column].removeLast();
         }
     }
     rowsCreated_ = false;

@@ -68,7 +68,10 @@ public:
     QLabel* Image3 = nullptr; // the fly-in picture
     QTimer Timer1;
 
+    // What the thumbnail shows: the picture scaled once to the element's inside.
     QImage thumbnail(int column, int index) const;
+    // The element's picture at full size, read from its file again.
+    QImage picture(int column, int index) const;
     QImage previewPicture() const { return preview_; }
     // Image3's place and size in twips.
     QRect flyInTwips() const { return fly_; }
@@ -85,7 +88,9 @@ private:
 
     std::function<QStringList()> frames_;
     std::function<bool()> translucent_;
-    std::array<QList<QImage>, 4> pictures_;
+    // The file of each element, empty before the load reaches it; the elements keep only their
+    // thumbnails, so that a long collection costs little memory.
+    std::array<QStringList, 4> paths_;
     QImage preview_;
     QImage flying_;
     QRect fly_;

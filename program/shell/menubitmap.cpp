@@ -4,11 +4,14 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
+#include <QVariant>
 
 namespace Ombrix {
 namespace {
 
 const char* const kBitmapProperty = "ombrixMenuBitmap";
+const char* const kBackgroundProperty = "ombrixMenuBackground";
+const char* const kCaptionProperty = "ombrixMenuCaption";
 
 // The style option carries no action; the bitmap is found by the item's text among the
 // menu's actions.
@@ -50,12 +53,28 @@ void SetMenuItemBitmap(QMenu* menu, int itemIndex, const QPixmap& picture, const
     if (itemIndex < 0 || itemIndex >= actions.size())
         return;
     QAction* action = actions.at(itemIndex);
-    action->setProperty(kBitmapProperty, DrawMenuItemBitmap(picture, caption));
+    // Drawn when first asked for, usually when the menu first opens: writing the captions
+    // loads the Japanese font, which a program idle in the tray need not hold.
+    action->setProperty(kBitmapProperty, QVariant());
+    action->setProperty(kBackgroundProperty, picture);
+    action->setProperty(kCaptionProperty, caption);
     menu->update();
 }
 
 QPixmap MenuItemBitmap(const QAction* action) {
-    return action ? action->property(kBitmapProperty).value<QPixmap>() : QPixmap();
+    if (!action)
+        return QPixmap();
+    const QVariant drawn = action->property(kBitmapProperty);
+    if (drawn.isValid())
+        return drawn.value<QPixmap>();
+    const QVariant background = action->property(kBackgroundProperty);
+    if (!background.isValid())
+        return QPixmap();
+    const QPixmap bitmap =
+        DrawMenuItemBitmap(background.value<QPixmap>(), action->property(kCaptionProperty).toString());
+    // Kept on the action as the item's own picture.
+    const_cast<QAction*>(action)->setProperty(kBitmapProperty, bitmap);
+    return bitmap;
 }
 
 void BitmapMenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

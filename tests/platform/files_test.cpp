@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace files = platform::files;
@@ -45,6 +48,32 @@ TEST(FileNames, OpeningAndDeletingIgnoreCase) {
     EXPECT_TRUE(files::removeIgnoringCase(folder.file("\\sound.mp3")));
     EXPECT_FALSE(QFileInfo::exists(folder.file("\\Sound.mp3")));
     EXPECT_FALSE(files::removeIgnoringCase(folder.file("\\sound.mp3")));
+}
+
+// Folders that have not changed for a while are not listed again for every look; any change
+// since, however quick, is seen.
+TEST(FileNames, EntriesAddedOrRemovedAfterALookAreSeen) {
+    TempProgramFolder folder;
+    const QString skin = folder.path() + "/Skin";
+    ASSERT_TRUE(QDir().mkpath(skin));
+    const QByteArray name = QFile::encodeName(skin);
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), old, 0), 0);
+
+    EXPECT_EQ(files::resolve(skin + "/T19.JPG"), skin + "/T19.JPG");
+    ASSERT_TRUE(writeBytes(skin + "/t19.jpg", "picture"));
+    EXPECT_EQ(files::resolve(skin + "/T19.JPG"), skin + "/t19.jpg");
+    EXPECT_TRUE(files::removeIgnoringCase(skin + "/T19.JPG"));
+    EXPECT_EQ(files::resolve(skin + "/T19.JPG"), skin + "/T19.JPG");
+
+    // Renamed in place with the folder's time put back: its change time still moves.
+    ASSERT_TRUE(writeBytes(skin + "/sea.jpg", "picture"));
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), old, 0), 0);
+    EXPECT_EQ(files::resolve(skin + "/SEA.JPG"), skin + "/sea.jpg");
+    ASSERT_TRUE(QFile::rename(skin + "/sea.jpg", skin + "/rain.jpg"));
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), old, 0), 0);
+    EXPECT_EQ(files::resolve(skin + "/RAIN.JPG"), skin + "/rain.jpg");
+    EXPECT_EQ(files::resolve(skin + "/SEA.JPG"), skin + "/SEA.JPG");
 }
 
 TEST(FileNames, ExactSpellingWinsWhenSeveralMatch) {

@@ -5,6 +5,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -81,13 +85,47 @@ TEST_F(Registry, DeletesValuesAndWholeKeys) {
     EXPECT_EQ(reg::value("HKCR\\Project1.flr\\InprocServer32", "")->toString(), "/opt/x/filler.dll");
 }
 
+// Another process changes the store behind our back; the next call sees it, however the
+// file was rewritten.
 TEST_F(Registry, EveryCallSeesTheFileAsItIsNow) {
+    const QString path = reg::storePath();
     ASSERT_TRUE(reg::setValue(kUninstall, "UninstallString", QString("/opt/ombrix/Setup.exe")));
-    // A change made behind our back is seen on the next call: nothing is cached.
-    QByteArray stored = testing_support::readBytes(reg::storePath());
-    stored.replace("/opt/ombrix/Setup.exe", "/opt/other/Setup.exe");
-    ASSERT_TRUE(testing_support::writeBytes(reg::storePath(), stored));
-    EXPECT_EQ(reg::value(kUninstall, "UninstallString")->toString(), "/opt/other/Setup.exe");
+    ASSERT_EQ(reg::value(kUninstall, "UninstallString")->toString(), "/opt/ombrix/Setup.exe");
+    const QByteArray original = testing_support::readBytes(path);
+    const auto rewritten = [&](const char* folder) {
+        QByteArray bytes = original;
+        return bytes.replace("/opt/ombrix/", folder);
+    };
+    const auto runs = [](const QString& program, const QStringList& arguments) {
+        return QProcess::execute(program, arguments) == 0;
+    };
+
+    // Replaced by a rename: another file in the same place.
+    const QString spare = folder.root() + "/spare.json";
+    ASSERT_TRUE(testing_support::writeBytes(spare, rewritten("/opt/renamed/")));
+    ASSERT_TRUE(runs("mv", {spare, path}));
+    EXPECT_EQ(reg::value(kUninstall, "UninstallString")->toString(), "/opt/renamed/Setup.exe");
+
+    // Rewritten in place to the same size; the change shows only in the nanoseconds of the
+    // modification time, as when both writes fall into the same second.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    ASSERT_TRUE(testing_support::writeBytes(spare, rewritten("/opt/inplace/")));
+    ASSERT_EQ(rewritten("/opt/inplace/").size(), QFileInfo(path).size());
+    ASSERT_TRUE(runs("dd", {"if=" + spare, "of=" + path, "conv=notrunc", "status=none"}));
+    timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(reg::value(kUninstall, "UninstallString")->toString(), "/opt/inplace/Setup.exe");
+
+    // Our own writes are seen too.
+    ASSERT_TRUE(reg::deleteValue(kUninstall, "UninstallString"));
+    EXPECT_FALSE(reg::value(kUninstall, "UninstallString").has_value());
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(reg::keyExists(kUninstall));
 }
 
 TEST_F(Registry, ACorruptStoreIsNeverOverwritten) {

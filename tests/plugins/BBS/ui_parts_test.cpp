@@ -3,6 +3,7 @@
 // extent, nothing cut.
 #include "ui_parts.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -99,26 +100,39 @@ TEST(ClickLabelText, LongLineMatchesAQLabelWhereverTheStripShowsIt) {
         QWidget strip;
         BBS::ClickLabel& label = *new BBS::ClickLabel(&strip, line);
         BBS::makeAutoSizeLabel(&label, BBS::boardFont(20.25), BBS::vbColor(0x00FF00));
-        const int raise = label.QLabel::sizeHint().height() - label.sizeHint().height();
-        ASSERT_GT(label.width(), 50000);
-
         QLabel reference(line);
         reference.setTextFormat(Qt::PlainText);
         reference.setFont(label.font());
         reference.setPalette(label.palette());
+        const QSize referenceSize = reference.sizeHint();
+        const int raise = referenceSize.height() - label.sizeHint().height();
+
+        // The strip shows its start at once, before the rest of the line is laid out.
+        const int shown = 545;
+        const auto drawnStrip = [&](int left, int width) {
+            QImage drawn(width, label.height(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(QColor(10, 20, 30));
+            label.render(&drawn, QPoint(), QRegion(left, 0, width, label.height()), QWidget::DrawChildren);
+            return drawn;
+        };
+        const QImage start = drawnStrip(0, shown);
+        // Laid out between turns of the event loop, then sized as a QLabel sizes itself.
+        while (!label.lineLaidOut())
+            QCoreApplication::processEvents();
+        EXPECT_EQ(label.width(), referenceSize.width());
+        EXPECT_EQ(label.height(), referenceSize.height() - raise);
+        ASSERT_GT(label.width(), 50000);
         reference.resize(label.width(), label.height() + raise);
+        EXPECT_TRUE(start == drawnStrip(0, shown)) << "the start drawn early differs";
 
         // Strips of the ticker's width stepping across many seams, the middle and the very end.
-        const int shown = 545;
         QList<int> lefts;
         for (int left = 0; left < 6000; left += 97)
             lefts << left;
         lefts << label.width() / 2 + 3 << label.width() - shown;
         for (int left : lefts) {
             SCOPED_TRACE(left);
-            QImage drawn(shown, label.height(), QImage::Format_ARGB32_Premultiplied);
-            drawn.fill(QColor(10, 20, 30));
-            label.render(&drawn, QPoint(), QRegion(left, 0, shown, label.height()), QWidget::DrawChildren);
+            const QImage drawn = drawnStrip(left, shown);
             QImage expected(shown, label.height(), QImage::Format_ARGB32_Premultiplied);
             expected.fill(QColor(10, 20, 30));
             reference.render(&expected, QPoint(), QRegion(left, raise, shown, label.height()), QWidget::DrawChildren);

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QSet>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -82,16 +83,51 @@ TEST_F(CollectTest, NineFramesFillFourColumnsInThreeRows) {
     EXPECT_EQ(window->Label2->text(), u"Status : 完了しました"_s);
     EXPECT_TRUE(window->Label1->isEnabled());
     EXPECT_FALSE(window->Label3->isEnabled());
-    for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(window->thumbnail(i % 4, i / 4), common::LoadPictureUrl(frameFile(i + 1))) << i;
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(window->picture(i % 4, i / 4), common::LoadPictureUrl(frameFile(i + 1))) << i;
+        // Each element keeps only what it shows.
+        EXPECT_EQ(window->thumbnail(i % 4, i / 4).size(), window->columns[i % 4][i / 4]->contentsRect().size()) << i;
+    }
     for (int column = 0; column < 4; ++column) {
         ASSERT_EQ(window->columns[column].size(), 3);
         EXPECT_TRUE(window->columns[column][2]->isVisible()) << column;
     }
     // The third row: frame 8 beside three empty framed boxes.
     for (int column = 1; column < 4; ++column)
-        EXPECT_TRUE(window->thumbnail(column, 2).isNull());
+        EXPECT_TRUE(window->thumbnail(column, 2).isNull() && window->picture(column, 2).isNull());
     EXPECT_EQ(window->columns[0][1]->y(), common::twipsToPixels(1283));
+}
+
+// The thumbnails are scaled once at load; on screen they look as the full pictures did,
+// stretched into the same boxes.
+TEST_F(CollectTest, ARowLooksAsTheFullPicturesStretchedIntoIt) {
+    for (int n = 1; n <= 4; ++n) {
+        QImage image(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * n) % 256, (y * 3 + x) % 256, (x ^ y) % 256));
+        ASSERT_TRUE(image.save(frameFile(n), "JPG", 90));
+        frames.append(QString::number(n) + u".jpg"_s);
+    }
+    open()->Label1_Click();
+    ASSERT_TRUE(messages.records.isEmpty());
+    QApplication::processEvents();
+    const QRect row(0, 0, window->Picture1->width(), window->columns[0][0]->height());
+    const QImage shown = window->Picture1->grab(row).toImage();
+
+    for (int column = 0; column < 4; ++column) {
+        common::ClickLabel* element = window->columns[column][0];
+        element->setScaledContents(true);
+        element->setPixmap(QPixmap::fromImage(common::LoadPictureUrl(frameFile(column + 1))));
+    }
+    const QImage stretched = window->Picture1->grab(row).toImage();
+    ASSERT_FALSE(shown.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            colours.insert(shown.pixel(x, y));
+    EXPECT_GT(colours.size(), 1000); // the pictures themselves, not empty boxes
+    EXPECT_EQ(shown, stretched);
 }
 
 TEST_F(CollectTest, TheClickNamesTheFileWhoseSizeAndDateItShows) {
@@ -123,7 +159,7 @@ TEST_F(CollectTest, TheFlyInGrowsInThirtyOneStepsAndHandsOverOnTheThirtySecond) 
     window->Timer1_Timer();
     EXPECT_FALSE(window->Timer1.isActive());
     EXPECT_FALSE(window->Image3->isVisible());
-    EXPECT_EQ(window->previewPicture(), window->thumbnail(1, 0));
+    EXPECT_EQ(window->previewPicture(), common::LoadPictureUrl(frameFile(2)));
     EXPECT_EQ(window->flyInTwips(), QRect(4320, 1440, 255, 255));
 }
 
@@ -140,7 +176,7 @@ TEST_F(CollectTest, ACancelledRowPreparationIsMadeUpByTheNextLoad) {
     window->Label1_Click();
     EXPECT_TRUE(messages.records.isEmpty());
     EXPECT_TRUE(window->rowsCreated());
-    EXPECT_EQ(window->thumbnail(0, 2), common::LoadPictureUrl(frameFile(9)));
+    EXPECT_EQ(window->picture(0, 2), common::LoadPictureUrl(frameFile(9)));
 }
 
 TEST_F(CollectTest, FailuresSayErrorAndLeaveTheWheelUnhooked) {
@@ -163,7 +199,7 @@ TEST_F(CollectTest, FailuresSayErrorAndLeaveTheWheelUnhooked) {
         EXPECT_FALSE(window->Label3->isEnabled());
         EXPECT_FALSE(window->wheelHooked());
         if (c.missing) // the thumbnails before the failure stay
-            EXPECT_EQ(window->thumbnail(0, 0), common::LoadPictureUrl(frameFile(1)));
+            EXPECT_EQ(window->picture(0, 0), common::LoadPictureUrl(frameFile(1)));
         delete window.data();
     }
 }
@@ -203,13 +239,13 @@ TEST_F(CollectTest, DoubleClickReusesTheCurrentTranslucentWindowOrShowsThePlainO
     window->Picture_DblClick(1, 0);
     ASSERT_NE(Ombrix::loadedForm2(), nullptr);
     EXPECT_TRUE(Ombrix::loadedForm2()->isVisible());
-    EXPECT_EQ(Ombrix::loadedForm2()->Picture1->loaded, window->thumbnail(1, 0));
+    EXPECT_EQ(Ombrix::loadedForm2()->Picture1->loaded, common::LoadPictureUrl(frameFile(2)));
 
     translucent = true;
     Ombrix::Shw* current = Ombrix::NewShw();
     window->Picture_DblClick(0, 0);
     EXPECT_EQ(Ombrix::LoadedShw(), current);
-    EXPECT_EQ(current->picture(), window->thumbnail(0, 0));
+    EXPECT_EQ(current->picture(), common::LoadPictureUrl(frameFile(1)));
 }
 
 } // namespace
