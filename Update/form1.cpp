@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "common/transfer.h"
 #include "Update/signature.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
@@ -106,11 +107,11 @@ Form1::Form1(QWidget* parent)
 
     for (QTimer* timer : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5})
         timer->setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    connect(&Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
-    connect(&Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
-    connect(&Timer4, &QTimer::timeout, this, &Form1::Timer4_Timer);
-    connect(&Timer5, &QTimer::timeout, this, &Form1::Timer5_Timer);
+    common::connectTick(&Timer1, this, &Form1::Timer1_Timer);
+    common::connectTick(&Timer2, this, &Form1::Timer2_Timer);
+    common::connectTick(&Timer3, this, &Form1::Timer3_Timer);
+    common::connectTick(&Timer4, this, &Form1::Timer4_Timer);
+    common::connectTick(&Timer5, this, &Form1::Timer5_Timer);
     endProgram = [] { QApplication::quit(); };
     CentreOnScreen(*this);
 }
@@ -224,7 +225,7 @@ Splash::Splash(Form1& form, QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Fr
     caption->adjustSize();
     caption->move(common::twipsToPixels(480), common::twipsToPixels(360));
     Timer1.setInterval(1500);
-    connect(&Timer1, &QTimer::timeout, this, &Splash::Timer1_Timer);
+    common::connectTick(&Timer1, this, &Splash::Timer1_Timer);
     Timer1.start();
     CentreOnScreen(*this);
 }
