@@ -2,14 +2,15 @@
 // in this process: the ticker (its first fetch, tried again and again), the filler screen (its
 // start-up load of four pictures and the news line, again and again) and a window of the
 // entrance's kind fetching the regional forecast as a click does. A probe timer every 5 ms
-// records the longest gap between its ticks; each case runs OMBRIX_STALL_SECONDS (default 60)
-// against the loopback sample sites:
+// records the longest gap between its ticks; each case runs OMBRIX_STALL_SECONDS (default 60),
+// after a second for the first paints, against the loopback sample sites:
 //
 //   UiStall/0   the sites answer at once (the baseline)
 //   UiStall/1   every answer comes after 3 s
 //   UiStall/2   every request is accepted and never answered
+//   UiStall/3   the same windows open, no handler started: the machine's own noise
 //
-// Counters: stall_ms (the longest gap), fetches (requests the sites saw). Run:
+// Counters: stall_ms (the longest gap), fetches (requests the sites answered or held). Run:
 //   cmake --build build --target bench_ui_stall_bench &&
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_ui_stall_bench
 #include "common/settings.h"
@@ -104,22 +105,31 @@ void UiStall(benchmark::State& state) {
             last = now;
         });
         QEventLoop loop;
-        QTimer::singleShot(runSeconds() * 1000, &loop, [&] {
+        // The windows' first paints are over before the measure starts; when it ends the sites
+        // answer, so that the waits still open end too.
+        QTimer::singleShot(1000, &loop, [&] {
+            clock.start();
+            last = 0;
+            measuring = true;
+        });
+        QTimer::singleShot(1000 + runSeconds() * 1000, &loop, [&] {
             measuring = false;
+            sites.release();
+            sites.setDelay(0);
             loop.quit();
         });
-        for (QTimer* t : {&tickerTimer, &fillerTimer, &forecastTimer})
-            t->start(250);
-        clock.start();
+        if (state.range(0) != 3) {
+            for (QTimer* t : {&tickerTimer, &fillerTimer, &forecastTimer})
+                t->start(250);
+        }
+        measuring = false;
         probe.start();
         loop.exec();
         for (QTimer* t : {&tickerTimer, &fillerTimer, &forecastTimer})
             t->stop();
     }
     state.counters["stall_ms"] = double(longest);
-    state.counters["fetches"] = double(sites.requests().size());
-    sites.release();
-    sites.setDelay(0);
+    state.counters["fetches"] = double(sites.requests().size() + sites.heldRequests().size());
     // Whatever still waits ends with the sites' answers.
     QEventLoop drain;
     QTimer::singleShot(100, &drain, &QEventLoop::quit);
@@ -130,7 +140,7 @@ void UiStall(benchmark::State& state) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     filler::setTimersDriven(false);
 }
-BENCHMARK(UiStall)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(UiStall)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
