@@ -2,6 +2,7 @@
 
 #include "common/transfer.h"
 #include "Update/signature.h"
+#include "common/busy.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
 #include "common/sites.h"
@@ -9,6 +10,7 @@
 #include "platform/folders.h"
 #include "platform/launcher.h"
 
+#include <QCloseEvent>
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -126,11 +128,16 @@ void Form1::Timer1_Timer() {
     if (polling_)
         return;
     polling_ = true;
+    // The transfers wait on the message loop: a close meanwhile ends the updater once this has
+    // left, and nothing more is downloaded, written or started.
+    common::BusyScope busy(this);
     const QString exist = settings::read(settings::keys::UpdateExist);
     if (exist == QLatin1String("1")) {
         ShowStep(Label5);
         const long long size = settings::asNumber(
             Inet1.OpenURL(common::sites::url(common::sites::Role::MakerHttp, QStringLiteral("Up/fsize.php"))));
+        if (!busy.alive())
+            return;
         PackageSizeKB = int(std::clamp<long long>(size, 0, INT_MAX));
         if (PackageSizeKB > 0)
             ProgressBar1->setMaximum(PackageSizeKB);
@@ -146,9 +153,13 @@ void Form1::Timer1_Timer() {
         ready = ready && module2.DownloadToFile(
                              common::sites::url(common::sites::Role::MakerHttp, QStringLiteral("Up/Ombrixup.exe")),
                              downloaded, *this);
+        if (!busy.alive())
+            return; // the partial download goes with its temporary file
         if (ready) {
             const common::TransferResult signature =
                 Inet1.fetch(common::sites::url(common::sites::Role::MakerHttp, QStringLiteral("Up/Ombrixup.exe.sig")));
+            if (!busy.alive())
+                return;
             ready = signature.ok && VerifyPackage(downloaded, signature.body, PackagePublicKey());
         }
         if (ready) {
@@ -203,6 +214,14 @@ void Form1::Timer4_Timer() {
     Timer3.start();
 }
 
+void Form1::closeEvent(QCloseEvent* event) {
+    // The window is the updater: closing it ends the program, whatever was to come.
+    for (QTimer* timer : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5})
+        timer->stop();
+    QWidget::closeEvent(event);
+    endProgram();
+}
+
 void Form1::Timer5_Timer() {
     Timer5.stop();
     endProgram();
@@ -230,8 +249,18 @@ Splash::Splash(Form1& form, QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Fr
     CentreOnScreen(*this);
 }
 
+void Splash::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (handedOver_)
+        return;
+    // Closed before the updater's window came: nothing is to follow.
+    Timer1.stop();
+    form_.endProgram();
+}
+
 void Splash::Timer1_Timer() {
     Timer1.stop();
+    handedOver_ = true;
     close();
     form_.show();
     form_.Timer1.start();

@@ -54,6 +54,9 @@ public:
     // Ends the updater; the program quits the application, tests record it.
     std::function<void()> endProgram;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     bool polling_ = false;
 };
@@ -66,8 +69,12 @@ public:
     QLabel* caption = nullptr; // "Vortessa Update 3.11"
     QTimer Timer1;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     Form1& form_;
+    bool handedOver_ = false;
 };
 
 } // namespace Update

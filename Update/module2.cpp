@@ -1,4 +1,5 @@
 #include "module2.h"
+#include "common/busy.h"
 
 #include "form1.h"
 
@@ -196,7 +197,10 @@ bool Module2::DownloadToFile(const QString& url, const QString& path, Form1& for
         form.ShowStep(form.Label6);
         while (n != 0) {
             whole = file.write(buffer, n) == n && whole;
-            QCoreApplication::processEvents();
+            if (!common::yieldAlive(&form)) {
+                whole = false; // closed meanwhile: the updater ends without the package
+                break;
+            }
             ++counter;
             form.ReadCount = counter;
             // One read counts one KB, whatever it delivered.

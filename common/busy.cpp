@@ -41,8 +41,19 @@ public:
     // `widget` or a widget holding it was closed or unloaded during the busy time.
     bool cancels(const QWidget* widget) const {
         for (const QPointer<QWidget>& part : cancelled_)
-            if (part && (part == widget || part->isAncestorOf(widget)))
+            if (part && (part.data() == widget || part->isAncestorOf(widget)))
                 return true;
+        return false;
+    }
+
+    bool goes(const QWidget* widget) const {
+        for (const QPointer<QWidget>& part : toDelete_)
+            if (part.data() == widget)
+                return true;
+        if (widget->testAttribute(Qt::WA_DeleteOnClose))
+            for (const QPointer<QWidget>& part : toClose_)
+                if (part.data() == widget)
+                    return true;
         return false;
     }
 
@@ -125,6 +136,11 @@ bool yieldAlive(QWidget* widget, QEventLoop::ProcessEventsFlags flags) {
 bool cancelRequested(const QWidget* widget) {
     const WindowBusy* state = WindowBusy::of(widget);
     return state && state->cancels(widget);
+}
+
+bool goingAway(const QWidget* widget) {
+    const WindowBusy* state = WindowBusy::of(widget);
+    return state && state->goes(widget);
 }
 
 bool isBusy(const QWidget* widget) {

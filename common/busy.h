@@ -52,6 +52,10 @@ private:
 // The widget's window (or the widget itself) was closed or unloaded while busy.
 OMBRIX_COMMON_EXPORT bool cancelRequested(const QWidget* widget);
 
+// The widget was closed or deleted while busy and will be gone once its handlers have left
+// (a deletion, or a close of a window that is deleted on close).
+OMBRIX_COMMON_EXPORT bool goingAway(const QWidget* widget);
+
 // The widget's window has a handler inside a busy scope.
 OMBRIX_COMMON_EXPORT bool isBusy(const QWidget* widget);
 

@@ -26,8 +26,10 @@ public:
         Create create = [] { return new Window; }, Load onLoad = {}, Unload onUnload = {})
         : create_(std::move(create)), onLoad_(std::move(onLoad)), onUnload_(std::move(onUnload)) {}
 
+    // A window closed while one of its handlers yields is on its way out: the next load()
+    // makes a fresh one.
     Window* load() {
-        if (Window* window = window_.data())
+        if (Window* window = window_.data(); window && !goingAway(window))
             return window;
         Window* window = create_();
         window_ = window;
@@ -48,7 +50,11 @@ public:
             return;
         if (isBusy(window)) {
             window_ = nullptr;
-            deleteWhenIdle(window);
+            QPointer<Window> guard(window);
+            if (onUnload_)
+                onUnload_(*window);
+            if (guard)
+                deleteWhenIdle(guard.data());
             return;
         }
         if (onUnload_) {

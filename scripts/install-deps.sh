@@ -9,6 +9,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev libxcb1-dev libmpg123-dev libpulse-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk
+  # The window manager of the tests that close real windows as a user does.
+  openbox
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # gst-launch-1.0 remakes the forecast-video sample clip (tests/sites/make_clip.sh).
   gstreamer1.0-tools

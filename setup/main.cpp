@@ -6,6 +6,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    Setup::endWhenLastPageCloses();
     Setup::showPage(Setup::PageId::Start);
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "shortcut.h"
 #include "system.h"
 
+#include "common/busy.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
 #include "common/textfile.h"
@@ -72,6 +73,20 @@ void setEndSetup(std::function<void()> end) {
     endHook() = std::move(end);
 }
 
+static int& livePages() {
+    static int pages = 0;
+    return pages;
+}
+
+static bool& endOnLastPage() {
+    static bool on = false;
+    return on;
+}
+
+void endWhenLastPageCloses() {
+    endOnLastPage() = true;
+}
+
 void EndSetup() {
     if (endHook())
         endHook()();
@@ -139,6 +154,13 @@ QWidget* showPage(PageId id) {
 SetupPage::SetupPage(const QString& title, QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Tool windows do not count for the application's last-window rule: the pages count
+    // themselves. A move shows the next page before this one goes.
+    ++livePages();
+    connect(this, &QObject::destroyed, [] {
+        if (--livePages() == 0 && endOnLastPage())
+            EndSetup();
+    });
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -448,18 +470,12 @@ void Install3::Timer1_Timer() {
     InstallSequence sequence({Module1::InstallFolder, installerFolder(), Module1::InstallMode,
                               installerFolder() + QLatin1Char('/') + kRegisterTool},
                              *this, *inet_);
-    running_ = true;
-    sequence.run();
-    running_ = false;
+    {
+        // The page cannot be closed while it installs: a half-done install has no record.
+        common::BusyScope busy(this, common::WhileBusy::RefuseClose);
+        sequence.run();
+    }
     Timer2->start();
-}
-
-// The page yields while it installs; it must not go away under the running sequence.
-void Install3::closeEvent(QCloseEvent* event) {
-    if (running_)
-        event->ignore();
-    else
-        SetupPage::closeEvent(event);
 }
 
 void Install3::Timer2_Timer() {
@@ -531,7 +547,8 @@ void Install3::setCopyTexts(const QString& label1, const QString& label2) {
         Label2->setText(label2);
 }
 void Install3::yield() {
-    QCoreApplication::processEvents();
+    if (!common::yieldAlive(this))
+        return; // the sequence runs to its end: the page cannot be closed meanwhile
 }
 
 // ---- Install4
@@ -770,7 +787,13 @@ void Uninstall::Timer1_Timer() {
         return;
     started_ = true;
     Removal removal(*this, installerFolder() + QLatin1Char('/') + kRegisterTool);
-    if (removal.run() == Removal::Outcome::NoRecord) {
+    Removal::Outcome outcome;
+    {
+        // As the copying page, the page cannot be closed while it removes.
+        common::BusyScope busy(this, common::WhileBusy::RefuseClose);
+        outcome = removal.run();
+    }
+    if (outcome == Removal::Outcome::NoRecord) {
         platform::messageBox(missingRecordMessage(), platform::MsgIcon::Critical);
         EndSetup();
         return;
@@ -786,7 +809,8 @@ void Uninstall::Label14_Click() {
 }
 
 void Uninstall::yield() {
-    QCoreApplication::processEvents();
+    if (!common::yieldAlive(this))
+        return; // the removal runs to its end: the page cannot be closed meanwhile
 }
 
 } // namespace Setup

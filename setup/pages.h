@@ -35,6 +35,8 @@ enum class PageId { Start, Install1, SelInst, Install2, Install3, Install4, Flas
 // Ends Setup (quits the application); tests put a recorder in. nullptr restores the default.
 void setEndSetup(std::function<void()> end);
 void EndSetup();
+// Setup ends when its last page has gone, closed by the user or by the window manager.
+void endWhenLastPageCloses();
 
 // The installer's own folder: where the sources are and "ombrix-register" lies; the folder of
 // the running program unless a test names another ("" restores it).
@@ -134,14 +136,10 @@ public:
     void setCopyTexts(const QString& label1, const QString& label2) override;
     void yield() override;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     std::unique_ptr<common::Inet> ownInet_;
     common::Inet* inet_;
     bool started_ = false;
-    bool running_ = false;
 };
 
 class Install4 : public SetupPage {

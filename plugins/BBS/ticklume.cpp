@@ -2,6 +2,7 @@
 
 #include "board_logic.h"
 #include "instances.h"
+#include "common/busy.h"
 #include "common/pictures.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
@@ -166,6 +167,9 @@ Ticklume::Fetch Ticklume::fetch(TickerList list) {
     if (fetching_)
         return Fetch::Busy;
     fetching_ = true;
+    // The download waits on the message loop: a close meanwhile waits for it, and then nothing
+    // is shown or said.
+    common::BusyScope busy(this);
     QString line;
     bool ok = true;
     const QString n = settings::typhoonNumber();
@@ -173,11 +177,12 @@ Ticklume::Fetch Ticklume::fetch(TickerList list) {
         line = StripTyphoonPageTicker(QStringLiteral("台風が見つかりません"), n, list);
     } else {
         const FetchOutcome outcome = fetchTickerLine(*Inet1, n, list);
-        // Closed or unloaded meanwhile: the window is going; no line and no message.
-        if (common::cancelRequested(this))
-            return Fetch::Busy;
         ok = outcome.ok;
         line = outcome.line;
+        if (!busy.alive()) {
+            fetching_ = false;
+            return Fetch::Failed;
+        }
     }
     if (ok) {
         Label11->setText(line);
@@ -284,7 +289,8 @@ void Ticklume::Timer4_Timer() {
 void Ticklume::Timer5_Timer() {
     if (fetching_)
         return;
-    QCoreApplication::processEvents();
+    if (!common::yieldAlive(this))
+        return; // closed meanwhile: nothing is fetched
     Label5->setText(checkConnection(Label5->text()));
     if (Label5->text() == QLatin1String("1")) {
         // A failed first fetch is tried again at the next tick.

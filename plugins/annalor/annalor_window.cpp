@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include "common/busy.h"
 #include "common/click_label.h"
 #include "common/load_once.h"
 #include "common/textfile.h"
@@ -105,8 +106,7 @@ Annalor* Annalor::load() {
 }
 
 bool Annalor::yieldAndGoOn() {
-    QCoreApplication::processEvents();
-    return !cancelled_;
+    return common::yieldAlive(this);
 }
 
 void Annalor::logLine(const QString& line) {
@@ -115,9 +115,11 @@ void Annalor::logLine(const QString& line) {
 }
 
 void Annalor::Command1_Click() {
-    if (running_)
+    common::OneAtATime::Run run(running_);
+    if (!run)
         return;
-    running_ = true;
+    // The downloads wait on the message loop too: a close meanwhile waits for the run.
+    common::BusyScope busy(this);
     Command1->setEnabled(false);
     QDir().mkpath(mirrorFolder());
 
@@ -129,7 +131,7 @@ void Annalor::Command1_Click() {
         ProgressBar1->setValue(i);
         // One download is probe and copy: a map the site offers is written as received.
         const common::TransferResult answer = Inet1->fetch(courseMapUrl(i), common::TransferLimits::picture());
-        if (cancelled_)
+        if (!busy.alive())
             break;
         const QString number = QString::number(i);
         if (answer.ok && isCourseMap(answer.body)) {
@@ -148,11 +150,8 @@ void Annalor::Command1_Click() {
         k = i - 1;
         break;
     }
-    if (cancelled_) {
-        // The user has left: the window goes now that nothing of the run refers to it.
-        deleteLater();
-        return;
-    }
+    if (!busy.alive())
+        return; // the user has left: the window goes once the run has
 
     // Without maps the bar stays full rather than turning into a busy indicator.
     if (k > 0)
@@ -163,7 +162,6 @@ void Annalor::Command1_Click() {
     common::textfile::writeLines(indexPagePath(), page);
 
     Command1->setEnabled(true);
-    running_ = false;
 }
 
 void Annalor::Label2_Click() {
@@ -171,23 +169,7 @@ void Annalor::Label2_Click() {
 }
 
 void Annalor::Label5_Click() {
-    if (running_) {
-        cancelled_ = true;
-        hide();
-        return;
-    }
-    close();
-}
-
-void Annalor::closeEvent(QCloseEvent* event) {
-    if (running_) {
-        // The run still holds the window; it goes when the run has noticed.
-        cancelled_ = true;
-        hide();
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
+    common::closeWhenIdle(this);
 }
 
 } // namespace Annalor

@@ -2,6 +2,8 @@
 // The window "Annalor": mirrors the season's course maps into the folder "typ" and builds the
 // index page; "Browse" opens that page.
 
+#include "common/busy.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -28,9 +30,6 @@ public Q_SLOTS:
     void Label2_Click();
     void Label5_Click();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     // False when the user left during the run: the run must touch nothing more.
     bool yieldAndGoOn();
@@ -46,8 +45,7 @@ private:
     QProgressBar* ProgressBar1;
     common::Inet* Inet1;
 
-    bool running_ = false;
-    bool cancelled_ = false;
+    common::OneAtATime running_;
 };
 
 } // namespace Annalor

@@ -4,6 +4,7 @@
 #include "filler_logic.h"
 #include "pictures.h"
 
+#include "common/busy.h"
 #include "common/pictures.h"
 #include "common/settings.h"
 #include "common/windows.h"
@@ -365,21 +366,20 @@ void Form1::Timer14_Timer() {
     }
     const int hour = now.time().hour();
     bulletinRunning_ = true;
+    // The fetch and the reading wait on the message loop: a close meanwhile waits for them.
+    common::BusyScope busy(this);
     showCard();
     const common::TransferResult page = Inet1->fetch(bulletinPageUrl());
-    if (common::cancelRequested(this))
-        return;
+    if (!busy.alive())
+        return; // the screen was closed: nothing is said
     if (!page.ok || page.body.isEmpty()) {
         bulletinRunning_ = false;
         bulletinFailed();
         return;
     }
-    QPointer<Form1> self(this);
-    const std::optional<QString> spoken = spokenBulletin(platform::codepage::fromCp932(page.body), [self] {
-        QCoreApplication::processEvents();
-        return !self.isNull() && !self->closed_;
-    });
-    if (self.isNull() || closed_)
+    const std::optional<QString> spoken =
+        spokenBulletin(platform::codepage::fromCp932(page.body), [this] { return common::yieldAlive(this); });
+    if (!busy.alive())
         return;
     bulletinRunning_ = false;
     if (!spoken) {
@@ -472,7 +472,6 @@ void Form1::closeEvent(QCloseEvent* event) {
         form3->close();
     if (MediaPlayer1)
         MediaPlayer1->stop();
-    closed_ = true;
     if (speaking_)
         platform::speech().stop();
     QWidget::closeEvent(event);

@@ -186,7 +186,6 @@ private:
     // A bulletin of this minute 00 failed: the card and a pause wait for the minute's end.
     bool bulletinRetrying_ = false;
     bool speaking_ = false;
-    bool closed_ = false;
 };
 
 } // namespace filler

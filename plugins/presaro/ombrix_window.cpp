@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include "common/busy.h"
 #include "common/click_label.h"
 #include "common/load_once.h"
 #include "common/settings.h"
@@ -150,7 +151,8 @@ Ombrix* Ombrix::load() {
 void Ombrix::Form_Load() {
     List2->clear();
     for (const QString& name : typhoonCandidates()) {
-        QCoreApplication::processEvents();
+        if (!common::yieldAlive(this))
+            return; // closed while loading: it goes
         List2->addItem(name);
     }
 }

@@ -7,6 +7,7 @@
 #include "shw.h"
 
 #include "common/click_label.h"
+#include "common/load_once.h"
 #include "common/pictures.h"
 #include "common/windows.h"
 #include "platform/filenames.h"
@@ -49,6 +50,38 @@ QLabel* heading(const QString& text, QWidget* parent, int top) {
     return label;
 }
 
+// The viewer works on the frame list of the entrance that opened it last; when that entrance
+// has gone, on the list it saw last.
+struct CollectSource {
+    QPointer<CloudAnimationPage> page;
+    QStringList frames;
+    bool translucent = false;
+};
+
+CollectSource& collectSource() {
+    static CollectSource source;
+    return source;
+}
+
+common::LoadOnce<Collect>& collectWindow() {
+    static common::LoadOnce<Collect> once([] {
+        return new Collect(
+            [] {
+                CollectSource& source = collectSource();
+                if (source.page)
+                    source.frames = source.page->List2;
+                return source.frames;
+            },
+            [] {
+                CollectSource& source = collectSource();
+                if (source.page)
+                    source.translucent = source.page->translucent();
+                return source.translucent;
+            });
+    });
+    return once;
+}
+
 } // namespace
 
 QImage cloudFrameEffects(const QImage& picture, bool invert, bool greyscale) {
@@ -72,10 +105,8 @@ QImage cloudFrameEffects(const QImage& picture, bool invert, bool greyscale) {
     return result;
 }
 
-CloudAnimationPage::CloudAnimationPage(QWidget* parent)
-    : EntrancePage(parent),
-      collect_([this] { return new Collect([this] { return List2; }, [this] { return translucent(); }); }) {
-    yield = [] { QCoreApplication::processEvents(); };
+CloudAnimationPage::CloudAnimationPage(QWidget* parent) : EntrancePage(parent) {
+    yield = [this] { return common::yieldAlive(this); };
     // A closed window must not come back at the player's next step.
     connect(&ShwWindows::instance(), &ShwWindows::unloaded, this, [this] { ShwFollowsAnimation = false; });
 
@@ -149,15 +180,19 @@ CloudAnimationPage::CloudAnimationPage(QWidget* parent)
 
 CloudAnimationPage::~CloudAnimationPage() {
     delete loadimg_.data();
-    collect_.unload();
+    CollectSource& source = collectSource();
+    if (source.page == this) {
+        source.frames = List2;
+        source.translucent = translucent();
+    }
 }
 
 Loadimg* CloudAnimationPage::loadimg() const {
     return loadimg_.data();
 }
 
-Collect* CloudAnimationPage::collect() const {
-    return collect_.loaded();
+Collect* CloudAnimationPage::collect() {
+    return collectWindow().loaded();
 }
 
 void CloudAnimationPage::stopTimers() {
@@ -380,6 +415,10 @@ void CloudAnimationPage::Image21_Click() {
 }
 
 void CloudAnimationPage::Command5_MouseDown() {
+    // A press during the load's own yields starts nothing.
+    common::OneAtATime::Run run(loading_);
+    if (!run)
+        return;
     LoadImageCancelled = false;
     Image21->hide();
     const int count = List1.size();
@@ -402,8 +441,17 @@ void CloudAnimationPage::Command5_MouseDown() {
                QStringLiteral(" ファイル中"));
         if (loadimg_)
             loadimg_->Label1->setText(QStringLiteral("Loading ") + position);
-        if (yield)
-            yield();
+        QPointer<CloudAnimationPage> self(this);
+        QPointer<Loadimg> progress(loadimg_);
+        if (yield && !yield()) {
+            if (!self) {
+                delete progress.data();
+                return;
+            }
+            // The entrance was closed: the load ends as a cancel does, for an entrance that
+            // is only hidden.
+            LoadImageCancelled = true;
+        }
         if (LoadImageCancelled)
             break;
         if (loadimg_)
@@ -423,7 +471,8 @@ void CloudAnimationPage::Command5_MouseDown() {
 }
 
 void CloudAnimationPage::Label8_Click() {
-    Collect* window = collect_.load();
+    collectSource().page = this;
+    Collect* window = collectWindow().load();
     window->show();
     window->raise();
 }

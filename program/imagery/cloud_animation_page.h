@@ -5,7 +5,7 @@
 
 #include "program/pagebase/entrance_page.h"
 
-#include "common/load_once.h"
+#include "common/busy.h"
 
 #include <QImage>
 #include <QPointer>
@@ -61,8 +61,9 @@ public:
     // What the entrance hands over: "半透明表示" and its status bar.
     std::function<bool()> translucentViewer;
     std::function<void(const QString&)> statusText;
-    // The loader's yield; the message loop unless a test says otherwise.
-    std::function<void()> yield;
+    // The loader's yield: false once the page or the entrance went or was closed meanwhile.
+    // The message loop unless a test says otherwise.
+    std::function<bool()> yield;
 
     QStringList List1; // the frame files, in text order
     QStringList List2; // frame names; after PrepareCloudAnimation "<n>.jpg" by number
@@ -92,8 +93,9 @@ public:
     QImage image21Picture() const { return image21Picture_; }
     // The loader's window while it is open.
     Loadimg* loadimg() const;
-    // The thumbnail viewer, when it is open.
-    Collect* collect() const;
+    // The thumbnail viewer, when it is open. It outlives the entrance: it is the user's to close.
+    static Collect* collect();
+    bool translucent() const { return translucentViewer && translucentViewer(); }
 
 private:
     QString framePath(int position) const;
@@ -104,13 +106,12 @@ private:
     void setForm2Picture(const QImage& picture);
     void applyEffects();
     void enableSlider(int count);
-    bool translucent() const { return translucentViewer && translucentViewer(); }
     void status(const QString& text);
 
     QImage image21Picture_;
     QPointer<Loadimg> loadimg_;
     bool messageOpen_ = false;
-    common::LoadOnce<Collect> collect_;
+    common::OneAtATime loading_;
 };
 
 } // namespace Ombrix

@@ -4,6 +4,7 @@
 #include "imagery_pictures.h"
 #include "viewer.h"
 
+#include "common/busy.h"
 #include "common/click_label.h"
 #include "common/pictures.h"
 #include "common/windows.h"
@@ -58,7 +59,7 @@ Collect::Collect(std::function<QStringList()> frames, std::function<bool()> tran
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
-    yield = [] { QCoreApplication::processEvents(); };
+    yield = [this] { return common::yieldAlive(this); };
 
     QLabel* title = plainLabel(QStringLiteral("Image Collection"), this, 360, 240, 4200, 600);
     QFont tahoma(QStringLiteral("Tahoma"));
@@ -162,8 +163,9 @@ void Collect::Label1_Click() {
         const int rows = (count - 1) / 4;
         ProgressBar1->setRange(0, std::max(rows, 0));
         for (int r = 1; r <= rows && !cancel_; ++r) {
-            if (yield)
-                yield();
+            // A window closed meanwhile goes once the load has left: nothing more to do.
+            if (yield && !yield())
+                return;
             Label2->setText(QStringLiteral("Status : 初期化中です・・・"));
             ProgressBar1->setValue(r);
             for (int column = 0; column < 4; ++column) {
@@ -183,8 +185,8 @@ void Collect::Label1_Click() {
     ProgressBar1->setRange(0, count - 1);
 
     for (int i = 0; i < count && !cancel_; ++i) {
-        if (yield)
-            yield();
+        if (yield && !yield())
+            return;
         if (cancel_)
             break;
         Label2->setText(QStringLiteral("Status : 読み込んでいます"));

@@ -48,8 +48,9 @@ public:
     void Timer1_Timer(); // one fly-in step
     void Form_Unload();
 
-    // The yield of the load; the message loop unless a test says otherwise.
-    std::function<void()> yield;
+    // The yield of the load: false once the window went or was closed meanwhile. The message
+    // loop unless a test says otherwise.
+    std::function<bool()> yield;
 
     common::ClickLabel* Label1 = nullptr;
     common::ClickLabel* Label3 = nullptr;

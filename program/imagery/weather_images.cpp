@@ -58,11 +58,13 @@ QString DownloadWeatherImages(const WeatherDownload& download) {
     const QString stamp = platform::clock().now().toString(QStringLiteral("yyyyMMddHHmm"));
     const QString archive = QDir(folder).filePath(stamp);
     QDir().mkpath(archive);
-    if (download.yield)
-        download.yield();
+    if (download.yield && !download.yield())
+        return stamp;
 
     const QList<WeatherImage>& rows = WeatherImages();
     for (int row = 0; row < rows.size(); ++row) {
+        if (download.wanted && !download.wanted())
+            break;
         const WeatherImage& image = rows[row];
         // One fetch serves the tile and the files, so the tile shows what was kept.
         const common::TransferResult got =

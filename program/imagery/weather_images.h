@@ -31,10 +31,12 @@ QString WeatherArchiveFolder(const QString& stamp);
 
 struct WeatherDownload {
     common::Inet& inet;
-    // Before the rows, once.
-    std::function<void()> yield;
+    // Before the rows, once; false when the window went meanwhile: nothing is fetched then.
+    std::function<bool()> yield;
     // After each row: its index and the picture received (null when none came).
     std::function<void(int row, const QImage& picture)> rowDone;
+    // Before each row; false once the window has gone (its transfers wait on the message loop).
+    std::function<bool()> wanted = {};
 };
 
 // Creates "\weather" and "\weather\<yyyymmddhhmm>" (the clock read once), then fetches each row

@@ -6,6 +6,7 @@
 #include "weather_images.h"
 #include "program/pagebase/entrance_widgets.h"
 
+#include "common/busy.h"
 #include "common/windows.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
@@ -61,7 +62,7 @@ ActiveLabel* menuLabel(const QString& text, QWidget* parent, int top) {
 } // namespace
 
 WeatherImagesPage::WeatherImagesPage(common::Inet& inet, QWidget* parent) : EntrancePage(parent), inet_(inet) {
-    yield = [] { QCoreApplication::processEvents(); };
+    yield = [this] { return common::yieldAlive(this); };
 
     Image9 = new QLabel(this);
     placeTwips(Image9, 0, 0, 9015, 720);
@@ -179,10 +180,16 @@ void WeatherImagesPage::Timer1_Timer() {
     // Once per load of the page: Label9 stays disabled.
     Timer1.setInterval(0);
     Timer1.stop();
-    WeatherDownload download{inet_, yield, [this](int row, const QImage& picture) {
+    // The transfers wait on the message loop: the entrance stays until the download has left.
+    common::BusyScope busy(this);
+    WeatherDownload download{inet_, yield,
+                             [this, &busy](int row, const QImage& picture) {
+                                 if (!busy.alive())
+                                     return;
                                  setTilePicture(row, picture);
                                  ProgressBar2->setValue(WeatherImages()[row].progress);
-                             }};
+                             },
+                             [&busy] { return busy.alive(); }};
     DownloadWeatherImages(download);
 }
 

@@ -76,8 +76,9 @@ public:
     // The eleven file names of the tiles, as the start-up built them.
     QStringList WeatherFileNames;
     bool WeatherTilesLoaded = false;
-    // The yield of the download; the message loop unless a test says otherwise.
-    std::function<void()> yield;
+    // The yield of the download: false once the entrance went or was closed meanwhile. The
+    // message loop unless a test says otherwise.
+    std::function<bool()> yield;
 
     // A tile's picture (null when it has none).
     QImage tilePicture(int row) const;

@@ -19,6 +19,7 @@
 #include "program/services/versions.h"
 #include "program/typhoon/regional_forecast.h"
 
+#include "common/busy.h"
 #include "common/load_once.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
@@ -496,7 +497,11 @@ void entrance::Unload() {
         page->stopTimers();
     loader().forget(this);
     hide();
-    deleteLater();
+    // A page's handler inside a yield keeps the window until it has left.
+    if (common::isBusy(this))
+        common::deleteWhenIdle(this);
+    else
+        deleteLater();
 }
 
 // ---- the accessor ----

@@ -172,6 +172,7 @@ private:
 
     // Start-up.
     void stagePause(int milliseconds);
+    void yieldToEvents();
     // Paints the splash's status and progress at once, before the thread stops for a while.
     void showSplashNow();
     void splashStatus(const QString& status);

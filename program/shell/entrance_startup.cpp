@@ -12,6 +12,7 @@
 #include "program/imagery/weather_images_page.h"
 #include "program/services/bug_report_page.h"
 
+#include "common/busy.h"
 #include "common/pictures.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
@@ -42,10 +43,6 @@ namespace keys = settings::keys;
 using common::twipsToPixels;
 
 namespace {
-
-void yieldToEvents() {
-    QCoreApplication::processEvents();
-}
 
 // The splash's column of stage pictures: the running stage stands one line (240 twips) lower.
 class StageColumn : public QWidget {
@@ -137,6 +134,13 @@ void entrance::Form_Load() {
         Unload();
 }
 
+// The start-up runs to its end whatever happens meanwhile: the accessor hands its window out.
+// A close during it hides the window at once and takes effect when the start-up has left; from
+// then on the start-up no longer yields.
+void entrance::yieldToEvents() {
+    (void)common::yieldAlive(this);
+}
+
 void entrance::stagePause(int milliseconds) {
     if (!paced_ || !pauseFor)
         return;
@@ -204,7 +208,8 @@ void entrance::stageHeader() {
 void entrance::stageWeather() {
     beginStage(1);
     weatherImagesPage->WeatherFileNames = WeatherFileNames();
-    switch (CheckSavedWeatherImageFiles(platform::inProgramFolder(QStringLiteral("\\weather")), yieldToEvents)) {
+    switch (CheckSavedWeatherImageFiles(platform::inProgramFolder(QStringLiteral("\\weather")),
+                                        [this] { yieldToEvents(); })) {
     case SavedImages::EmptyFile:
         weatherImagesPage->Label38->setText(QStringLiteral("画像が不正です"));
         break;
@@ -264,7 +269,7 @@ void entrance::stageInterface() {
     }
     stagePause(500);
     splashProgress(70);
-    cloudAnimationPage->ListCloudFrames(yieldToEvents);
+    cloudAnimationPage->ListCloudFrames([this] { yieldToEvents(); });
     settingsPage->Check6->setChecked(settings::isOn(keys::UpdateGet));
 }
 
@@ -384,8 +389,8 @@ void entrance::fade(int from, int to) {
     for (int value : FadeSteps(from, to)) {
         applyOpacity(value);
         // Each step has to reach the screen before the next one.
-        if (isVisible())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (isVisible() && !common::yieldAlive(this, QEventLoop::ExcludeUserInputEvents))
+            return; // closed meanwhile: it goes once the fade has left
         platform::pause(10);
     }
 }

@@ -6,6 +6,7 @@
 #include "program/pagebase/entrance_widgets.h"
 #include "typhoon_choice.h"
 
+#include "common/busy.h"
 #include "common/settings.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
@@ -36,8 +37,10 @@ bool SettingsPage::SelectCurrentTyphoon() {
     const std::optional<long long> number = TyphoonNumberValue(settings::typhoonNumber());
     if (!number)
         return false;
+    // A page closed meanwhile keeps its choice as it is.
     for (int i = 0; i < Combo1->count(); ++i)
-        QCoreApplication::processEvents();
+        if (!common::yieldAlive(this))
+            return true;
     QStringList items;
     for (int i = 0; i < Combo1->count(); ++i)
         items.append(Combo1->itemText(i));

@@ -3,10 +3,12 @@
 #include "resources.h"
 #include "shell_logic.h"
 
+#include "common/busy.h"
 #include "common/windows.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QResource>
@@ -155,15 +157,28 @@ void Start::Timer1_Timer() {
     for (const QString& name : probes)
         presentEachStep += entries.contains(name, Qt::CaseSensitive);
     int present = 0;
-    for (int value = 0; value <= kProgressMax; ++value) {
-        ProgressBar1->setValue(value);
-        QCoreApplication::processEvents();
-        present += presentEachStep;
+    {
+        // The splash cannot be closed: it is the one way to the tray window.
+        common::BusyScope busy(this, common::WhileBusy::RefuseClose);
+        for (int value = 0; value <= kProgressMax; ++value) {
+            ProgressBar1->setValue(value);
+            if (!common::yieldAlive(this))
+                return;
+            present += presentEachStep;
+        }
     }
     Q_UNUSED(present);
     const bool started = loadMain_ ? loadMain_() : true;
+    closing_ = true;
     close();
     Q_EMIT finished(started);
+}
+
+void Start::closeEvent(QCloseEvent* event) {
+    if (closing_)
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
 }
 
 } // namespace Ombrix

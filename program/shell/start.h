@@ -42,11 +42,16 @@ Q_SIGNALS:
     // The splash has done its work and closed; `started` is false when the program must end.
     void finished(bool started);
 
+protected:
+    // Only the splash closes itself: it is the one way to the tray window.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void placeBar();
     std::function<bool()> loadMain_;
     int barTop_;
     bool done_ = false;
+    bool closing_ = false;
 };
 
 } // namespace Ombrix

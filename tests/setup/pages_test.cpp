@@ -10,6 +10,7 @@
 #include "platform/testing/messagebox.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 using namespace setup_testing;
@@ -233,6 +234,42 @@ TEST_F(Pages, TheCopyingPageInstallsShowsItsMarksAndHandsOverToTheSettingsPage) 
     EXPECT_TRUE(page->Timer2->isActive());
     page->Timer2_Timer();
     EXPECT_TRUE(shown<Setup::Install4>());
+}
+
+TEST_F(Pages, ThePageCannotBeClosedWhileItCopiesOrRemoves) {
+    testing_support::SampleSites sites(folder.path());
+    ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
+    Setup::Module1::InstallFolder = installFolder();
+    Setup::Module1::InstallMode = 0;
+    auto* copying = static_cast<Setup::Install3*>(Setup::showPage(Setup::PageId::Install3));
+    copying->Timer1->stop();
+    QPointer<QWidget> copyingAlive(copying);
+    // The user closes the page during the first yield of the copy.
+    QMetaObject::invokeMethod(
+        copying, [copying] { copying->close(); }, Qt::QueuedConnection);
+    copying->Timer1_Timer();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(copyingAlive);
+    EXPECT_TRUE(copying->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(installed("Ombrix.exe")));
+    EXPECT_TRUE(copying->Timer2->isActive());
+    delete copying;
+
+    auto* removing = static_cast<Setup::Uninstall*>(Setup::showPage(Setup::PageId::Uninstall));
+    removing->Timer1->stop();
+    QPointer<QWidget> removingAlive(removing);
+    QMetaObject::invokeMethod(
+        removing, [removing] { removing->close(); }, Qt::QueuedConnection);
+    removing->Timer1_Timer();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(removingAlive);
+    EXPECT_TRUE(removing->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(installed("Ombrix.exe")));
+    EXPECT_EQ(removing->Label1->text(), "完了");
+    EXPECT_TRUE(removing->Label14->isEnabled());
+    EXPECT_EQ(ends, 0);
 }
 
 TEST_F(Pages, TheUninstallPageSaysSoWithoutARecord) {

@@ -341,6 +341,7 @@ TEST_F(TicklumeTest, TimedFetchesLeaveTheThreadFreeWhileTheSiteWaits) {
 // Closed while the site holds the answer: when it comes, no line, no message box.
 TEST_F(TicklumeTest, ClosedWhileTheSiteWaitsEndsQuietly) {
     auto board = load();
+    board->setAttribute(Qt::WA_DeleteOnClose, false); // the test owns it
     const testing_support::HeldRun run = testing_support::runWhileHeld(
         sites, [&] { QMetaObject::invokeMethod(board->Timer5, "timeout"); }, [&] { board->Label8_Click(); });
     EXPECT_TRUE(run.timerFired);
@@ -348,4 +349,18 @@ TEST_F(TicklumeTest, ClosedWhileTheSiteWaitsEndsQuietly) {
     EXPECT_FALSE(board->isVisible());
     EXPECT_EQ(board->tickerText(), "台風を調査中・・・");
     EXPECT_TRUE(messages.records.isEmpty());
+}
+
+TEST_F(TicklumeTest, ClosedDuringTheFirstFetchsYieldItFetchesAndSaysNothing) {
+    auto board = load();
+    board->setAttribute(Qt::WA_DeleteOnClose, false); // the test owns it
+    QMetaObject::invokeMethod(
+        board.get(), [&board] { board->close(); }, Qt::QueuedConnection);
+    board->Timer5_Timer();
+    EXPECT_EQ(pageRequests("17"), 0);
+    EXPECT_TRUE(messages.records.isEmpty());
+    EXPECT_EQ(board->tickerText(), "台風を調査中・・・");
+    QCoreApplication::processEvents(); // the close waited for the tick's end
+    EXPECT_FALSE(board->isVisible());
+    EXPECT_FALSE(board->Timer5->isActive());
 }

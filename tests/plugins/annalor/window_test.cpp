@@ -167,9 +167,23 @@ TEST_F(AnnalorRun, ExitDuringARunStopsItWithoutTouchingAnything) {
     start();
     auto* list = window->findChild<QListWidget*>(u"List1"_s);
     // "Exit" arrives while the run yields after the first map.
-    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, window, [this] {
+    QPointer<QWidget> reopened;
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, window, [this, &reopened] {
         QMetaObject::invokeMethod(
-            window, [this] { click("Label5"); }, Qt::QueuedConnection);
+            window,
+            [this, &reopened] {
+                click("Label5");
+                // Opened again at once, as the launcher does: a fresh window, not the one on
+                // its way out.
+                QString error;
+                auto object = platform::plugins::createObject(u"project1.annalorcls"_s, &error);
+                ASSERT_TRUE(object) << error.toStdString();
+                object->main();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == u"Annalor"_s && w->isVisible())
+                        reopened = w;
+            },
+            Qt::QueuedConnection);
     });
     click("Command1");
 
@@ -179,8 +193,14 @@ TEST_F(AnnalorRun, ExitDuringARunStopsItWithoutTouchingAnything) {
     const QString requests = sites->requests().join(u'\n');
     EXPECT_TRUE(requests.contains(u"typ_1.gif"_s));
     EXPECT_FALSE(requests.contains(u"typ_2.gif"_s)) << requests.toStdString();
+    EXPECT_TRUE(window->isHidden());
+    ASSERT_TRUE(reopened);
+    EXPECT_NE(reopened.data(), window.data());
+    QCoreApplication::processEvents(); // the close waited for the run's end
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
+    ASSERT_TRUE(reopened);
+    delete reopened.data();
 }
 
 TEST_F(AnnalorRun, BrowseHandsThePagePathToTheOpener) {

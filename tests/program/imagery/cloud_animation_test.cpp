@@ -327,10 +327,13 @@ TEST_F(CloudAnimation, TheLoaderCancelledAfterThreeFramesEndsAtTheFirstAllTheSam
     int yields = 0;
     QList<int> progress;
     page->yield = [&] {
-        ASSERT_NE(page->loadimg(), nullptr);
+        EXPECT_NE(page->loadimg(), nullptr);
+        if (!page->loadimg())
+            return true;
         progress.append(page->loadimg()->ProgressBar1->value());
         if (++yields == 4)
             page->loadimg()->Label3_Click();
+        return true;
     };
     page->Command5_MouseDown();
     EXPECT_EQ(yields, 4);

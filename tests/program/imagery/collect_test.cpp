@@ -54,6 +54,7 @@ protected:
         window->yield = [this] {
             if (onYield)
                 onYield();
+            return true;
         };
         window->show();
         return window;

@@ -34,7 +34,11 @@ protected:
         common::Inet inet;
         QList<QImage> tiles;
         int yields = 0;
-        Ombrix::DownloadWeatherImages({inet, [&] { ++yields; },
+        Ombrix::DownloadWeatherImages({inet,
+                                       [&] {
+                                           ++yields;
+                                           return true;
+                                       },
                                        [&](int row, const QImage& picture) {
                                            EXPECT_EQ(row, tiles.size());
                                            tiles.append(picture);

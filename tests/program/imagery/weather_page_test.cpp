@@ -120,7 +120,7 @@ TEST_F(WeatherPage, TheDownloadRunsOnceAndFillsTheTilesAndTheBar) {
     testing_support::SampleSites sites(folder.path());
     ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
     WeatherImagesPage* page = load()->weatherImagesPage;
-    page->yield = [] {};
+    page->yield = [] { return true; };
     page->Label9_Click();
     EXPECT_FALSE(page->Label9->isEnabled());
     ASSERT_TRUE(page->Timer1.isActive());

@@ -254,4 +254,20 @@ TEST_F(SlowBBSTest, AThrottledBoardIsReceivedWholeAndATickMeanwhileIsSkipped) {
     EXPECT_EQ(log(), cp932(u"書き込み成功\r\n"_s));
 }
 
+// The farewell ends the event loop while a board is on its way: the wait gives up at once
+// instead of running its loop again and again, and leaves the transfer to end by itself.
+TEST_F(SlowBBSTest, TheApplicationQuittingEndsTheWaitForAReceive) {
+    Ombrix::BBS* w = Ombrix::BBS::load();
+    w->Timer2.stop();
+    QTimer::singleShot(0, w, [] { QCoreApplication::exit(0); });
+    w->Command2_Click();
+    // Back before the board could have arrived.
+    const QString shownBoard = w->Text1->toPlainText();
+    w->Inet2->Cancel();
+    // The quit holds for every later loop of this process until a new exec clears it.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    EXPECT_NE(shownBoard, shown(seed));
+}
+
 } // namespace

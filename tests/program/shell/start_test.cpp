@@ -70,3 +70,31 @@ TEST(Start, BarRisesThenProgressRunsThenTrayWindowLoads) {
 }
 
 } // namespace
+
+namespace {
+
+// The splash is the one way to the tray window: a close before or during its bar changes
+// nothing, and the bar still ends by loading the tray window.
+TEST(Start, IgnoresACloseBeforeAndDuringItsBar) {
+    testing_support::TempProgramFolder folder;
+    int loadCalls = 0;
+    Ombrix::Start start([&] {
+        ++loadCalls;
+        return true;
+    });
+    start.show();
+    QSignalSpy finished(&start, &Ombrix::Start::finished);
+    start.close();
+    EXPECT_TRUE(start.isVisible());
+    start.Timer2.stop();
+    QMetaObject::invokeMethod(
+        &start, [&start] { start.close(); }, Qt::QueuedConnection);
+    start.Timer1_Timer();
+    EXPECT_EQ(start.ProgressBar1->value(), 800);
+    EXPECT_EQ(loadCalls, 1);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_FALSE(start.isVisible());
+}
+
+} // namespace
