@@ -15,15 +15,20 @@
 // Every transfer is bounded: a non-2xx answer, a transport error, a time-out (no data for a
 // while, too slow on average, or longer in total than its kind allows) or a body over its
 // kind's size cap is a failure, never content.
+// Redirects are followed only to http/https. FTP runs in a worker thread of its own: Execute
+// starts it and returns at once, StillExecuting and Cancel watch and stop it. FTP credentials
+// come from the site table and are handed to curl apart from the address; they appear in no
+// message or log.
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <atomic>
-#include <type_traits>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace common {
 
