@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "common/transfer.h"
 #include "Update/signature.h"
 #include "common/busy.h"
 #include "common/settings.h"
@@ -112,11 +113,11 @@ Form1::Form1(QWidget* parent)
 
     for (QTimer* timer : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5})
         timer->setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    connect(&Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
-    connect(&Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
-    connect(&Timer4, &QTimer::timeout, this, &Form1::Timer4_Timer);
-    connect(&Timer5, &QTimer::timeout, this, &Form1::Timer5_Timer);
+    common::connectTick(&Timer1, this, &Form1::Timer1_Timer);
+    common::connectTick(&Timer2, this, &Form1::Timer2_Timer);
+    common::connectTick(&Timer3, this, &Form1::Timer3_Timer);
+    common::connectTick(&Timer4, this, &Form1::Timer4_Timer);
+    common::connectTick(&Timer5, this, &Form1::Timer5_Timer);
     endProgram = [] { QApplication::quit(); };
     CentreOnScreen(*this);
     // An updater killed mid-download left its temporary beside the package; this is the
@@ -252,7 +253,7 @@ Splash::Splash(Form1& form, QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Fr
     // Tahoma is not on Linux and its stand-ins are wider: the window grows to hold the caption.
     setFixedWidth(std::max(width(), caption->geometry().right() + 1 + common::twipsToPixels(240)));
     Timer1.setInterval(1500);
-    connect(&Timer1, &QTimer::timeout, this, &Splash::Timer1_Timer);
+    common::connectTick(&Timer1, this, &Splash::Timer1_Timer);
     Timer1.start();
     CentreOnScreen(*this);
 }

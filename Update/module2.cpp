@@ -116,6 +116,14 @@ bool Module2::OpenUrl(const QString& url) {
 void Module2::pump(qsizetype bytes) {
     if (!transfer_)
         return;
+    // What has come already is taken at once; a wait for more runs off this thread, so the
+    // window goes on painting meanwhile.
+    pumpUntil(bytes, nullptr);
+    if (!done_ && transfer_->pending.size() < bytes)
+        common::runOffThread(nullptr, [&](const std::atomic<bool>& cancel) { pumpUntil(bytes, &cancel); });
+}
+
+void Module2::pumpUntil(qsizetype bytes, const std::atomic<bool>* cancel) {
     const auto stall = std::chrono::milliseconds(std::max(1L, limits_.stallTimeoutMs));
     const auto total = std::chrono::milliseconds(std::max(1L, limits_.totalTimeoutMs));
     while (!done_ && transfer_->pending.size() < bytes) {
@@ -137,12 +145,13 @@ void Module2::pump(qsizetype bytes) {
             break;
         }
         const SteadyClock::time_point now = SteadyClock::now();
-        if (now - transfer_->lastActivity >= stall || now - transfer_->started >= total) {
+        if (now - transfer_->lastActivity >= stall || now - transfer_->started >= total || (cancel && cancel->load())) {
             done_ = failed_ = true;
             break;
         }
-        if (transfer_->pending.size() < bytes)
-            curl_multi_poll(InternetHandle, nullptr, 0, 100, nullptr);
+        if (transfer_->pending.size() >= bytes || !cancel)
+            break;
+        curl_multi_poll(InternetHandle, nullptr, 0, 100, nullptr);
     }
 }
 

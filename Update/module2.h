@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 
 typedef void CURLM;
 typedef void CURL;
@@ -44,6 +45,8 @@ public:
 private:
     // Runs the transfer until `bytes` are waiting or it has ended.
     void pump(qsizetype bytes);
+    // Drives the transfer until `bytes` are pending or it ends; without `cancel` it never waits.
+    void pumpUntil(qsizetype bytes, const std::atomic<bool>* cancel);
 
     common::TransferLimits limits_;
     CURLM* InternetHandle = nullptr;

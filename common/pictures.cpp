@@ -70,6 +70,11 @@ bool gridHolds(const QImage& picture, const PixelGrid& grid) {
 
 } // namespace
 
+QImage LoadPictureUrl(const QString& pathOrUrl, QWidget* window) {
+    const BusyScope busy(window);
+    return LoadPictureUrl(pathOrUrl);
+}
+
 QImage LoadPictureUrl(const QString& pathOrUrl) {
     try {
         if (hasScheme(pathOrUrl, QLatin1StringView("http://")) || hasScheme(pathOrUrl, QLatin1StringView("https://")))

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class QWidget;
+
 namespace common {
 
 // A picture from an http/https address (through the transfer control), a file: URL or a file
@@ -15,6 +17,8 @@ namespace common {
 // the content rather than the name. Any failure, including a body that is no picture, gives a
 // null image; nothing is thrown.
 OMBRIX_COMMON_EXPORT QImage LoadPictureUrl(const QString& pathOrUrl);
+// The same for a handler of `window`'s, which is kept busy while the picture loads.
+OMBRIX_COMMON_EXPORT QImage LoadPictureUrl(const QString& pathOrUrl, QWidget* window);
 
 // One of the suite's own PNG pictures (a resource or a file it ships), read as PNG: a picture of
 // undeclared kind is put to every picture plug-in, which loads them all. Null when unreadable.

@@ -1,11 +1,17 @@
 #include "transfer.h"
 
+#include "common/busy.h"
 #include "common/curl_library.h"
 #include "common/sites.h"
 #include "platform/codepage.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -431,7 +437,78 @@ TransferResult runFtpJob(const FtpJob& job, const std::atomic<bool>& cancel,
     return result;
 }
 
+// ---- waits -------------------------------------------------------------------------------
+
+thread_local bool timerMarked = false;
+// Waits on the stack that hold user input back; every wait nested in one holds it too.
+int inputHoldingWaits = 0;
+
+QWidget* widgetOf(QObject* object) {
+    for (; object; object = object->parent()) {
+        if (auto* widget = qobject_cast<QWidget*>(object))
+            return widget;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+TimerWait::TimerWait() : previous_(timerMarked) {
+    timerMarked = true;
+}
+
+TimerWait::~TimerWait() {
+    timerMarked = previous_;
+}
+
+UserWait::UserWait() : previous_(timerMarked) {
+    timerMarked = false;
+}
+
+UserWait::~UserWait() {
+    timerMarked = previous_;
+}
+
+bool waitHoldsInput() {
+    return !timerMarked || inputHoldingWaits > 0;
+}
+
+void runOffThread(QObject* context, const std::function<void(const std::atomic<bool>& cancel)>& work) {
+    std::atomic<bool> cancel{false};
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        work(cancel);
+        return;
+    }
+    const bool holdInput = waitHoldsInput();
+    const QEventLoop::ProcessEventsFlags flags = holdInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+    QPointer<QWidget> widget = widgetOf(context);
+    BusyScope busy(widget);
+
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+    std::thread worker([&] {
+        work(cancel);
+        done = true;
+        // The loop outlives this thread: it is left only after the join below.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    const bool previousMark = timerMarked;
+    timerMarked = false; // whatever runs from the loop is a handler of its own
+    if (holdInput)
+        ++inputHoldingWaits;
+    while (!done) {
+        // A quit of the application leaves every loop; the transfer is then cancelled.
+        if (loop.exec(flags) != 0 && !done)
+            cancel = true;
+        if (cancel)
+            break;
+    }
+    if (holdInput)
+        --inputHoldingWaits;
+    timerMarked = previousMark;
+    worker.join();
+}
 
 // ---- Inet ----------------------------------------------------------------------------------
 
@@ -529,7 +606,9 @@ TransferResult Inet::fetch(const QString& url, const TransferLimits& limits) {
     lib().easy_setopt(easy.get(), CURLOPT_ACCEPT_ENCODING, "");
     lib().easy_setopt(easy.get(), CURLOPT_USERAGENT, kUserAgent);
 
-    const CURLcode code = runTransfer(easy.get(), t, limits, nullptr);
+    CURLcode code = CURLE_OK;
+    runOffThread(parent(),
+                 [&](const std::atomic<bool>& cancel) { code = runTransfer(easy.get(), t, limits, &cancel); });
     lib().easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
     if (code == CURLE_OK && isSuccessStatus(result.status)) {
         result.ok = true;

@@ -23,10 +23,25 @@ namespace platform::wallpaper {
 
 namespace {
 
+CommandWait& commandWait() {
+    static CommandWait wait;
+    return wait;
+}
+
 class ProcessRunner : public CommandRunner {
 public:
     bool available(const QString& program) override { return !QStandardPaths::findExecutable(program).isEmpty(); }
     CommandResult run(const QString& program, const QStringList& arguments) override {
+        CommandResult result;
+        if (const CommandWait& wait = commandWait())
+            wait([&] { result = runHere(program, arguments); });
+        else
+            result = runHere(program, arguments);
+        return result;
+    }
+
+private:
+    static CommandResult runHere(const QString& program, const QStringList& arguments) {
         CommandResult result;
         QProcess process;
         process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -63,6 +78,14 @@ public:
         return true;
     }
 };
+
+} // namespace
+
+void setCommandWait(CommandWait wait) {
+    commandWait() = std::move(wait);
+}
+
+namespace {
 
 Wallpaper*& installedWallpaper() {
     static Wallpaper* installed = nullptr;

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace platform::wallpaper {
@@ -53,6 +54,12 @@ public:
     virtual CommandResult run(const QString& program, const QStringList& arguments) = 0;
 };
 inline constexpr int kCommandTimeoutMs = 15000;
+
+// How the process runner waits for a tool: by default right here; a program with an event loop
+// installs a wait that runs `work` elsewhere and keeps its own thread going. nullptr restores
+// the default.
+using CommandWait = std::function<void(const std::function<void()>& work)>;
+OMBRIX_PLATFORM_EXPORT void setCommandWait(CommandWait wait);
 
 // The installed runner, else the one that starts processes.
 OMBRIX_PLATFORM_EXPORT CommandRunner& commandRunner();

@@ -87,6 +87,8 @@ void Form1::fetch(TickerList list) {
         return;
     fetching_ = true;
     const FetchOutcome outcome = fetchTickerLine(*Inet1, n_, list);
+    if (common::cancelRequested(this))
+        return;
     // A failure leaves the board open with the text it had.
     if (outcome.ok)
         setTickerText(outcome.line);

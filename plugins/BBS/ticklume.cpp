@@ -109,13 +109,13 @@ Ticklume::Ticklume(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     connect(Label9, &ClickLabel::clicked, this, &Ticklume::Label9_Click);
     connect(Label2, &ClickLabel::clicked, this, &Ticklume::Label2_Click);
     connect(Label8, &ClickLabel::clicked, this, &Ticklume::Label8_Click);
-    connect(Timer1, &QTimer::timeout, this, &Ticklume::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, &Ticklume::Timer2_Timer);
-    connect(Timer3, &QTimer::timeout, this, &Ticklume::Timer3_Timer);
-    connect(Timer4, &QTimer::timeout, this, &Ticklume::Timer4_Timer);
-    connect(Timer5, &QTimer::timeout, this, &Ticklume::Timer5_Timer);
-    connect(Timer6, &QTimer::timeout, this, &Ticklume::Timer6_Timer);
-    connect(Timer7, &QTimer::timeout, this, &Ticklume::Timer7_Timer);
+    common::connectTick(Timer1, this, &Ticklume::Timer1_Timer);
+    common::connectTick(Timer2, this, &Ticklume::Timer2_Timer);
+    common::connectTick(Timer3, this, &Ticklume::Timer3_Timer);
+    common::connectTick(Timer4, this, &Ticklume::Timer4_Timer);
+    common::connectTick(Timer5, this, &Ticklume::Timer5_Timer);
+    common::connectTick(Timer6, this, &Ticklume::Timer6_Timer);
+    common::connectTick(Timer7, this, &Ticklume::Timer7_Timer);
     // A title the board changed goes back when the host ends with the board open.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { titleTicker_.restore(); });
 }

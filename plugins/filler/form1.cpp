@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "common/transfer.h"
 #include "filler_logic.h"
 #include "pictures.h"
 
@@ -63,7 +64,7 @@ void setTimersDriven(bool driven) {
 
 Timer::Timer(QObject* parent, int interval, bool enabled, std::function<void()> handler)
     : QObject(parent), interval_(interval), enabled_(enabled), handler_(std::move(handler)) {
-    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    common::connectTick(&timer_, this, [this] { tick(); });
     apply();
 }
 
@@ -256,13 +257,13 @@ void Form1::Timer1_1_Timer() {
 void Form1::loadPictures(const std::function<void(int)>& progress) {
     // A failed picture leaves its box empty and the load goes on, as the minute-10 reload does;
     // without a typhoon number there is no graph to ask for.
-    Picture4->setPicture(TyphoonNumber ? common::LoadPictureUrl(graphUrl(*TyphoonNumber, u'a')) : QImage());
+    Picture4->setPicture(TyphoonNumber ? common::LoadPictureUrl(graphUrl(*TyphoonNumber, u'a'), this) : QImage());
     progress(40);
-    Picture3->setPicture(TyphoonNumber ? common::LoadPictureUrl(graphUrl(*TyphoonNumber, u'f')) : QImage());
+    Picture3->setPicture(TyphoonNumber ? common::LoadPictureUrl(graphUrl(*TyphoonNumber, u'f'), this) : QImage());
     progress(60);
-    Picture2->setPicture(common::LoadPictureUrl(windMapUrl()));
+    Picture2->setPicture(common::LoadPictureUrl(windMapUrl(), this));
     progress(80);
-    Picture1->setPicture(common::LoadPictureUrl(rainMapUrl()));
+    Picture1->setPicture(common::LoadPictureUrl(rainMapUrl(), this));
 }
 
 void Form1::Timer1_Timer() {
@@ -271,7 +272,10 @@ void Form1::Timer1_Timer() {
     loadPictures([this](int value) { ProgressBar1->setValue(value); });
     ProgressBar1->setValue(93);
     // A news page that cannot be had leaves the line at "ニュース".
-    Label1->setText(newsLine(Inet1->OpenURL(newsPageUrl())));
+    const QString news = Inet1->OpenURL(newsPageUrl());
+    if (common::cancelRequested(this))
+        return;
+    Label1->setText(newsLine(news));
     Label1->adjustSize();
     ProgressBar1->setValue(100);
     Picture6->hide();

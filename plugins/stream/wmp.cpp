@@ -30,6 +30,8 @@ void MediaPlayerControl::setURL(const QString& address) {
     if (!player_)
         return;
     const QString playlist = inet_->OpenURL(address);
+    if (common::cancelRequested(this))
+        return;
     player_->play(playableEntries(playlist, QUrl(address)));
 }
 

@@ -1,5 +1,6 @@
 #include "quick_bar.h"
 
+#include "common/transfer.h"
 #include "imagery_pictures.h"
 #include "viewer.h"
 
@@ -111,11 +112,11 @@ QuickBar::QuickBar(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     Timer3.setInterval(10);
     Timer4.setInterval(500);
     Timer5.setInterval(30000);
-    connect(&Timer1, &QTimer::timeout, this, &QuickBar::Timer1_Timer);
-    connect(&Timer2, &QTimer::timeout, this, &QuickBar::Timer2_Timer);
-    connect(&Timer3, &QTimer::timeout, this, &QuickBar::Timer3_Timer);
-    connect(&Timer4, &QTimer::timeout, this, &QuickBar::Timer4_Timer);
-    connect(&Timer5, &QTimer::timeout, this, &QuickBar::Timer5_Timer);
+    common::connectTick(&Timer1, this, &QuickBar::Timer1_Timer);
+    common::connectTick(&Timer2, this, &QuickBar::Timer2_Timer);
+    common::connectTick(&Timer3, this, &QuickBar::Timer3_Timer);
+    common::connectTick(&Timer4, this, &QuickBar::Timer4_Timer);
+    common::connectTick(&Timer5, this, &QuickBar::Timer5_Timer);
 }
 
 void QuickBar::Form_Load() {
@@ -150,7 +151,7 @@ void QuickBar::Timer3_Timer() {
 }
 
 void QuickBar::loadPicture(int target, const QString& path) {
-    pictures_[target] = common::LoadPictureUrl(common::sites::url(common::sites::Role::TvWeather, path));
+    pictures_[target] = common::LoadPictureUrl(common::sites::url(common::sites::Role::TvWeather, path), this);
     common::ClickLabel* label = targetPicture(target);
     label->setPixmap(pictures_[target].isNull() ? QPixmap() : QPixmap::fromImage(pictures_[target]));
 }

@@ -91,6 +91,15 @@ bool SetDesktopWallpaper(const QImage& picture, std::optional<Style> style) {
     const QString bitmap = platform::files::resolve(folder + QStringLiteral("/typhoon.bmp"));
     if (!common::textfile::writeBytes(bitmap, bytes))
         return false;
+    // A desktop tool may take its whole time-out (one that never exits): the thread goes on
+    // meanwhile.
+    static const bool waitInstalled = [] {
+        platform::wallpaper::setCommandWait([](const std::function<void()>& work) {
+            common::runOffThread(nullptr, [&](const std::atomic<bool>&) { work(); });
+        });
+        return true;
+    }();
+    Q_UNUSED(waitInstalled);
     return platform::wallpaper::set(bitmap, style);
 }
 

@@ -1,5 +1,6 @@
 #include "weather_images_page.h"
 
+#include "common/transfer.h"
 #include "imagery_pictures.h"
 #include "viewer.h"
 #include "weather_images.h"
@@ -130,11 +131,11 @@ WeatherImagesPage::WeatherImagesPage(common::Inet& inet, QWidget* parent) : Entr
     Image5 = tiles[10];
 
     Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &WeatherImagesPage::Timer1_Timer);
+    common::connectTick(&Timer1, this, &WeatherImagesPage::Timer1_Timer);
     Timer14.setInterval(10);
-    connect(&Timer14, &QTimer::timeout, this, &WeatherImagesPage::Timer14_Timer);
+    common::connectTick(&Timer14, this, &WeatherImagesPage::Timer14_Timer);
     Timer15.setInterval(10);
-    connect(&Timer15, &QTimer::timeout, this, &WeatherImagesPage::Timer15_Timer);
+    common::connectTick(&Timer15, this, &WeatherImagesPage::Timer15_Timer);
 }
 
 void WeatherImagesPage::takeCaptions(const QMap<int, ActiveLabel*>& tabLabels) {

@@ -1,5 +1,6 @@
 #include "live_camera.h"
 
+#include "common/transfer.h"
 #include "common/load_once.h"
 #include "common/pictures.h"
 #include "common/sites.h"
@@ -64,7 +65,7 @@ LiveC::LiveC(QWidget* parent)
     placeTwips(Image1, 0, top + 255, 5895, 4215);
 
     Timer1.setInterval(60000);
-    connect(&Timer1, &QTimer::timeout, this, &LiveC::Timer1_Timer);
+    common::connectTick(&Timer1, this, &LiveC::Timer1_Timer);
 }
 
 LiveC::~LiveC() {
@@ -112,7 +113,11 @@ void LiveC::choose(QAction* item) {
 }
 
 void LiveC::loadCamera(QAction* item) {
-    picture_ = common::LoadPictureUrl(common::sites::url(common::sites::Role::LiveCamera, item->data().toString()));
+    const QImage picture =
+        common::LoadPictureUrl(common::sites::url(common::sites::Role::LiveCamera, item->data().toString()), this);
+    if (common::cancelRequested(this))
+        return;
+    picture_ = picture;
     Image1->setPixmap(QPixmap::fromImage(picture_));
     Label1->setText(QStringLiteral("更新時刻 ") + platform::clock().now().toString(QStringLiteral("HH時mm分ss秒")));
 }

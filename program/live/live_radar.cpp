@@ -1,5 +1,6 @@
 #include "live_radar.h"
 
+#include "common/transfer.h"
 #include "common/click_label.h"
 #include "common/load_once.h"
 #include "common/pictures.h"
@@ -217,7 +218,7 @@ Live::Live(std::function<bool()> check10, QWidget* parent)
     Frame1->hide();
 
     Timer1.setInterval(60000);
-    connect(&Timer1, &QTimer::timeout, this, &Live::Timer1_Timer);
+    common::connectTick(&Timer1, this, &Live::Timer1_Timer);
 
     // The window sees key presses before its controls do.
     for (QWidget* child : findChildren<QWidget*>())
@@ -270,7 +271,10 @@ void Live::List1_Click() {
     }
     List2->addItems(*minutes);
     address_ = line.section(QLatin1Char(','), 1, 1);
-    setPicture(common::LoadPictureUrl(address_));
+    const QImage picture = common::LoadPictureUrl(address_, this);
+    if (common::cancelRequested(this))
+        return;
+    setPicture(picture);
     form2()->Picture1->setPicture(picture_);
 }
 
@@ -280,7 +284,10 @@ void Live::Timer1_Timer() {
         if (List2->itemText(i) != minute)
             continue;
         Label1->setText(QStringLiteral("更新しています・・・"));
-        setPicture(common::LoadPictureUrl(address_));
+        const QImage picture = common::LoadPictureUrl(address_, this);
+        if (common::cancelRequested(this))
+            return;
+        setPicture(picture);
         if (viewer_ == 1) {
             // An open translucent window follows; none is opened for a reload.
             if (Shw* window = LoadedShw())

@@ -141,9 +141,9 @@ BBS::BBS(QWidget* parent)
     Inet1 = new common::Inet(this);
     Inet2 = new common::Inet(this);
     Timer1.setInterval(30000);
-    connect(&Timer1, &QTimer::timeout, this, &BBS::Timer1_Timer);
+    common::connectTick(&Timer1, this, &BBS::Timer1_Timer);
     Timer2.setInterval(10);
-    connect(&Timer2, &QTimer::timeout, this, &BBS::Timer2_Timer);
+    common::connectTick(&Timer2, this, &BBS::Timer2_Timer);
 }
 
 BBS::~BBS() {

@@ -85,7 +85,7 @@ BugReportPage::BugReportPage(common::Inet& inet1, QWidget* parent) : EntrancePag
     Inet2 = new common::Inet(this);
     connect(Inet2, &common::Inet::executeFinished, this, &BugReportPage::uploadFinished);
     Timer4.setInterval(0);
-    connect(&Timer4, &QTimer::timeout, this, &BugReportPage::Timer4_Timer);
+    common::connectTick(&Timer4, this, &BugReportPage::Timer4_Timer);
 }
 
 BugReportPage::~BugReportPage() = default;
@@ -93,6 +93,8 @@ BugReportPage::~BugReportPage() = default;
 bool BugReportPage::LoadQandA() {
     const common::TransferResult result =
         inet1_.fetch(common::sites::url(Role::MakerWebSpace, QStringLiteral("Ombrix4/qa.txt")));
+    if (common::cancelRequested(this))
+        return false;
     if (!result.ok)
         return false;
     QString text = platform::codepage::fromCp932(result.body);
@@ -181,6 +183,8 @@ void BugReportPage::databaseFailed() {
 void BugReportPage::Label19_Click() {
     brcd()->showStatus(QStringLiteral("バグレポートデータベースに接続しています"));
     const common::TransferResult list = inet1_.fetch(common::sites::url(Role::MakerHttp, QStringLiteral("BugDB.php")));
+    if (common::cancelRequested(this))
+        return;
     const std::optional<QStringList> ids =
         list.ok ? ParseBugIds(platform::codepage::fromCp932(list.body)) : std::nullopt;
     if (!ids) {
@@ -192,6 +196,8 @@ void BugReportPage::Label19_Click() {
     for (const QString& id : *ids) {
         brcd()->showStatus(QStringLiteral("データベースをヘッダーをダウンロードしています"));
         const common::TransferResult report = inet1_.fetch(reportUrl(id));
+        if (common::cancelRequested(this))
+            return;
         const std::optional<QString> title =
             report.ok ? StoredReportTitle(platform::codepage::fromCp932(report.body)) : std::nullopt;
         if (!title) {
@@ -209,6 +215,8 @@ void BugReportPage::Combo2_Click(int index) {
         return;
     brcd()->showStatus(QStringLiteral("データベースの内容を取得し処理しています"));
     const common::TransferResult report = inet1_.fetch(reportUrl(BugReportIds.at(index)));
+    if (common::cancelRequested(this))
+        return;
     const std::optional<StoredReport> stored =
         report.ok ? ParseStoredReport(platform::codepage::fromCp932(report.body)) : std::nullopt;
     if (!stored) {

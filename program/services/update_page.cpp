@@ -88,7 +88,7 @@ UpdatePage::UpdatePage(common::Inet& inet, QWidget* parent) : EntrancePage(paren
     Caption(QStringLiteral("Click here!"), this, 2880, 7050);
 
     Timer3.setInterval(1000);
-    connect(&Timer3, &QTimer::timeout, this, &UpdatePage::Timer3_Timer);
+    common::connectTick(&Timer3, this, &UpdatePage::Timer3_Timer);
     connect(Label36, &ActiveLabel::clicked, this, &UpdatePage::Label36_Click);
     connect(Command1, &ActiveLabel::clicked, this, &UpdatePage::Command1_Click);
     connect(Image33, &ActiveLabel::clicked, this, &UpdatePage::Command1_Click);

@@ -99,7 +99,7 @@ entrance::entrance(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     Timer9.setInterval(2000);
     connect(&Timer9, &QTimer::timeout, this, &entrance::Timer9_Timer);
     Timer10.setInterval(1000);
-    connect(&Timer10, &QTimer::timeout, this, &entrance::Timer10_Timer);
+    common::connectTick(&Timer10, this, &entrance::Timer10_Timer);
 }
 
 entrance::~entrance() {

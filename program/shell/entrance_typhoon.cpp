@@ -17,6 +17,8 @@ void entrance::Timer9_Timer() {
 
 void entrance::Timer10_Timer() {
     const QString page = Inet1->OpenURL(common::sites::typhoonPageUrl(QStringLiteral("25")));
+    if (common::cancelRequested(this))
+        return;
     if (!page.isEmpty()) {
         if (page.contains(QStringLiteral("発生")))
             Label89->setText(QStringLiteral("発生"));

@@ -88,7 +88,7 @@ fillpr::fillpr(common::Inet& inet, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     Timer1.setInterval(kRetryMs);
-    connect(&Timer1, &QTimer::timeout, this, &fillpr::Timer1_Timer);
+    common::connectTick(&Timer1, this, &fillpr::Timer1_Timer);
     // Closed is unloaded: the next launch makes a new dialog, even before this one is deleted.
     connect(this, &QDialog::finished, this, [this] {
         Timer1.stop();

@@ -66,10 +66,10 @@ frmMain::frmMain(const frmMainParts& parts, QWidget* parent) : QWidget(parent), 
     Timer5.setInterval(3000);
     Timer6.setInterval(60000);
     Timer7.setInterval(2000);
-    connect(&Timer5, &QTimer::timeout, this, &frmMain::Timer5_Timer);
+    common::connectTick(&Timer5, this, &frmMain::Timer5_Timer);
     FarewellWatchdog.setSingleShot(true);
     FarewellWatchdog.setInterval(kFarewellWatchdogMs);
-    connect(&FarewellWatchdog, &QTimer::timeout, this, &frmMain::MediaPlayer2_PlaybackEnded);
+    common::connectTick(&FarewellWatchdog, this, &frmMain::MediaPlayer2_PlaybackEnded);
 
     buildMenu();
     // StatusNotifier hosts open the menu themselves and know no other way to reach it.
@@ -231,11 +231,11 @@ namespace Ombrix {
 void frmMain::startTimerWork() {
     // The archiver's one tick in minute 00:00 must not drift past it over a day.
     Timer6.setTimerType(Qt::PreciseTimer);
-    connect(&Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
-    connect(&Timer3, &QTimer::timeout, this, &frmMain::Timer3_Timer);
-    connect(&Timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
-    connect(&Timer4, &QTimer::timeout, this, &frmMain::Timer4_Timer);
-    connect(&Timer6, &QTimer::timeout, this, &frmMain::Timer6_Timer);
+    common::connectTick(&Timer1, this, &frmMain::Timer1_Timer);
+    common::connectTick(&Timer3, this, &frmMain::Timer3_Timer);
+    common::connectTick(&Timer2, this, &frmMain::Timer2_Timer);
+    common::connectTick(&Timer4, this, &frmMain::Timer4_Timer);
+    common::connectTick(&Timer6, this, &frmMain::Timer6_Timer);
     for (QTimer* timer : {&Timer1, &Timer3, &Timer2, &Timer4, &Timer6, &Timer7})
         timer->start();
 }

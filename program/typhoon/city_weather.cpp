@@ -513,6 +513,9 @@ void CityWeather::FetchCityWeather(const QString& todayUrl, const QString& city,
     Label17->setText(u"情報を取得しています..."_s);
 
     const common::TransferResult page = Inet1->fetch(todayUrl, common::TransferLimits::textPage());
+    // Closed while the page loaded: the window is going, nothing more is shown or written.
+    if (common::cancelRequested(this))
+        return;
     if (!page.ok)
         return errorEnding();
     const QString pageText = platform::codepage::fromCp932(page.body);
@@ -541,6 +544,8 @@ void CityWeather::FetchCityWeather(const QString& todayUrl, const QString& city,
         return errorEnding();
 
     FetchWeekForecast(weekUrl);
+    if (common::cancelRequested(this))
+        return;
 
     Image13->hide();
     Label16->setText(u"○"_s);
@@ -556,7 +561,7 @@ void CityWeather::FetchWeekForecast(const QString& weekUrl) {
         return;
     // A failed download leaves the reset columns rather than cutting today's page as a week.
     const common::TransferResult page = Inet2->fetch(weekUrl, common::TransferLimits::textPage());
-    if (!page.ok)
+    if (common::cancelRequested(this) || !page.ok)
         return;
     const QString pageText = platform::codepage::fromCp932(page.body);
     Text1->setPlainText(pageText);

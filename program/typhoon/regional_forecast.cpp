@@ -101,9 +101,11 @@ QString StripRegionalForecast(const QString& page) {
 }
 
 bool FetchRegionalForecast(common::Inet& inet, const QString& address) {
-    // The whole chain runs without returning to the event loop, so a region chosen meanwhile
-    // cannot start a fetch of its own and the last region chosen is the one left in the file.
+    // The wait for the page holds user input back, so a region chosen meanwhile cannot start a
+    // fetch of its own and the last region chosen is the one left in the file.
     const common::TransferResult page = inet.fetch(address);
+    if (const auto* window = qobject_cast<QWidget*>(inet.parent()); window && common::cancelRequested(window))
+        return false;
     if (!page.ok) {
         platform::messageBox(kFailedMessage, platform::MsgIcon::Warning);
         return false;
@@ -162,8 +164,8 @@ Frame5::Frame5(common::Inet& inet, QWidget* entrance) : QWidget(entrance), inet_
     // One step per tick of the system timer, as the slide has always looked.
     for (QTimer* timer : {&Timer12, &Timer13})
         timer->setInterval(16);
-    connect(&Timer12, &QTimer::timeout, this, &Frame5::Timer12_Timer);
-    connect(&Timer13, &QTimer::timeout, this, &Frame5::Timer13_Timer);
+    common::connectTick(&Timer12, this, &Frame5::Timer12_Timer);
+    common::connectTick(&Timer13, this, &Frame5::Timer13_Timer);
 }
 
 void Frame5::setWidthTwips(int twips) {

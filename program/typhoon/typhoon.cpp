@@ -127,11 +127,11 @@ Typhoon::Typhoon(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &Typhoon::Timer1_Timer);
+    common::connectTick(Timer1, this, &Typhoon::Timer1_Timer);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(10);
-    connect(Timer2, &QTimer::timeout, this, &Typhoon::Timer2_Timer);
+    common::connectTick(Timer2, this, &Typhoon::Timer2_Timer);
     Timer2->start();
 }
 

@@ -3,6 +3,7 @@
 #include "common/settings.h"
 #include "common/sites.h"
 #include "platform/codepage.h"
+#include "tests/support/held_sites.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"
 
@@ -13,10 +14,12 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -204,18 +207,53 @@ TEST_F(HttpTransferTest, EachKindOfTransferHasItsOwnSizeCap) {
     EXPECT_EQ(presets.limits().maxBodyBytes, testLimits().maxBodyBytes);
 }
 
-TEST_F(HttpTransferTest, WaitsWithoutRunningTheEventLoop) {
-    // Work queued before the call must still be waiting when a slow page has arrived: nothing
-    // re-enters the program while it waits.
-    bool ranDuringTheWait = false;
-    QObject context; // whatever has not run when the test ends goes with it
-    QMetaObject::invokeMethod(
-        &context, [&] { ranDuringTheWait = true; }, Qt::QueuedConnection);
-    QTimer::singleShot(0, &context, [&] { ranDuringTheWait = true; });
-    EXPECT_FALSE(inet.OpenURL(at("__slow/20/maker/sample/cp932.htm")).isEmpty());
-    EXPECT_FALSE(ranDuringTheWait);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(ranDuringTheWait);
+// While a page is held back, the caller's thread runs its timers and posted events. A wait
+// the user started holds input back, and so does every wait nested in it; a timer's does not.
+TEST_F(HttpTransferTest, TheWaitRunsTheEventLoopAndHoldsInputOnlyForTheUser) {
+    const struct {
+        const char* name;
+        bool timer;
+        bool holdsInput;
+    } cases[] = {{"user", false, true}, {"timer", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<common::TimerWait> mark;
+        if (c.timer)
+            mark.emplace();
+        QString page;
+        bool nestedHoldsInput = !c.holdsInput;
+        const testing_support::HeldRun run = testing_support::runWhileHeld(
+            sites, [&] { page = inet.OpenURL(at("maker/sample/cp932.htm")); },
+            [&] {
+                const common::TimerWait nested;
+                nestedHoldsInput = common::waitHoldsInput();
+            });
+        EXPECT_TRUE(run.timerFired);
+        EXPECT_TRUE(run.postedDelivered);
+        EXPECT_EQ(nestedHoldsInput, c.holdsInput);
+        EXPECT_FALSE(page.isEmpty());
+    }
+    EXPECT_TRUE(common::waitHoldsInput());
+}
+
+// The window of the control's parent is busy while the page is held back: a close then hides
+// it, the caller learns of it, and the window closes once the wait has ended.
+TEST_F(HttpTransferTest, AWindowClosedDuringTheWaitClosesAfterIt) {
+    QWidget window;
+    window.show();
+    common::Inet owned(&window);
+    bool closedMeanwhile = false;
+    testing_support::runWhileHeld(
+        sites, [&] { owned.fetch(at("maker/sample/cp932.htm")); },
+        [&] {
+            window.close();
+            closedMeanwhile = !window.isVisible();
+        });
+    EXPECT_TRUE(closedMeanwhile);
+    EXPECT_TRUE(common::cancelRequested(&window));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(common::cancelRequested(&window));
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(HttpTransferTest, EmptyAnswerIsAnEmptySuccess) {

@@ -18,6 +18,11 @@ byte, and on request misbehaves the way real sites do. Reserved path prefixes:
   /__charset/<name>/<path>     <path> declared as text/html; charset=<name>
   /__redirect?to=<url>         302 to <url> (also /__redirect/<code>?to=<url>)
 
+Held answers, switched by files in --state that a test makes and removes:
+  hold                         while it lies there, every request waits before its answer
+                               (its raw path is appended to held.log when it starts waiting)
+  delay                        every request waits the milliseconds this file holds
+
 The maker's scripts answer as the real ones would (a stored file of the same name wins):
   /maker/BugDB.php             one report id per line (CR LF after each): the seeded
                                maker/bugs/<id>.dat and the uploads <ftp-home>/html/bugs/Report<id>.dat
@@ -92,6 +97,7 @@ class Handler(BaseHTTPRequestHandler):
     state = None  # working copies of the files the scripts change
     board_lock = threading.Lock()
     failed_once = set()  # the /__failfirst/ paths already answered 503
+    held_lock = threading.Lock()
     failed_lock = threading.Lock()
 
     def log_message(self, format, *args):  # the request log says all that matters
@@ -111,7 +117,22 @@ class Handler(BaseHTTPRequestHandler):
 
     # ---- routing ------------------------------------------------------------------------
 
+    def wait_while_held(self):
+        hold = os.path.join(self.state, "hold")
+        if os.path.exists(hold):
+            with self.held_lock:
+                with open(os.path.join(self.state, "held.log"), "a", encoding="utf-8") as held:
+                    held.write(self.path + "\n")
+            while os.path.exists(hold) and not self.stopping.wait(0.005):
+                pass
+        try:
+            with open(os.path.join(self.state, "delay"), encoding="ascii") as delay:
+                self.stopping.wait(int(delay.read().strip() or 0) / 1000.0)
+        except (OSError, ValueError):
+            pass
+
     def answer(self, send_body):
+        self.wait_while_held()
         parsed = urllib.parse.urlsplit(self.path)
         path = parsed.path
 

@@ -181,4 +181,30 @@ void SampleSites::clearRequests() {
     log.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
+void SampleSites::hold() {
+    QFile flag(work_.filePath(QStringLiteral("http-state/hold")));
+    flag.open(QIODevice::WriteOnly);
+}
+
+void SampleSites::release() {
+    QFile::remove(work_.filePath(QStringLiteral("http-state/hold")));
+}
+
+QStringList SampleSites::heldRequests() const {
+    QFile log(work_.filePath(QStringLiteral("http-state/held.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void SampleSites::setDelay(int milliseconds) {
+    QFile delay(work_.filePath(QStringLiteral("http-state/delay")));
+    if (milliseconds <= 0) {
+        delay.remove();
+        return;
+    }
+    if (delay.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        delay.write(QByteArray::number(milliseconds));
+}
+
 } // namespace testing_support

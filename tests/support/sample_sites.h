@@ -63,6 +63,14 @@ public:
     QStringList requests() const;
     void clearRequests();
 
+    // From hold() to release() every request waits before its answer; heldRequests() lists
+    // the raw paths that began to wait, oldest first. setDelay() makes every answer wait so
+    // many milliseconds (0 for none).
+    void hold();
+    void release();
+    QStringList heldRequests() const;
+    void setDelay(int milliseconds);
+
     // The sources of the sample sites: tests/sites in the source tree.
     static QString sitesSourceFolder();
     // The text of a page of the bundled www folder ("typhoon/typ/typ_12.htm"), read as CP932;

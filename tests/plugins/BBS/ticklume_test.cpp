@@ -6,6 +6,7 @@
 #include "board_fixture.h"
 #include "common/sites.h"
 #include "platform/folders.h"
+#include "tests/support/held_sites.h"
 
 #include <QDir>
 #include <QImage>
@@ -307,6 +308,47 @@ TEST_F(TicklumeTest, ThemeBackgroundWhenTheThemeIsOn) {
         EXPECT_TRUE(board->isVisible());
         EXPECT_EQ(board->Image1->pixmap().size(), c.shown) << c.useSkin << " " << c.picture;
     }
+}
+
+// The ticker's timed fetches while the typhoon site holds its answer: the thread goes on
+// (timers, posted events), a second tick meanwhile asks nothing, and the line is as before.
+TEST_F(TicklumeTest, TimedFetchesLeaveTheThreadFreeWhileTheSiteWaits) {
+    const struct {
+        const char* name;
+        QTimer* BBS::Ticklume::*timer;
+        TickerList list;
+    } cases[] = {{"first fetch", &BBS::Ticklume::Timer5, TickerList::T5},
+                 {"hourly", &BBS::Ticklume::Timer4, TickerList::T4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sites.clearRequests();
+        auto board = load();
+        board->Timer5->stop();
+        clock.set(QDateTime(QDate(2003, 9, 12), QTime(13, 10, 0)));
+        board->Timer3_Timer();
+        QTimer* timer = (*board).*c.timer;
+        const testing_support::HeldRun run = testing_support::runWhileHeld(
+            sites, [&] { QMetaObject::invokeMethod(timer, "timeout"); },
+            [&] { QMetaObject::invokeMethod(timer, "timeout"); });
+        EXPECT_TRUE(run.timerFired);
+        EXPECT_TRUE(run.postedDelivered);
+        EXPECT_EQ(pageRequests("17"), 1);
+        EXPECT_EQ(board->tickerText(), line("17", c.list));
+        EXPECT_TRUE(messages.records.isEmpty());
+    }
+}
+
+// Closed while the site holds the answer: when it comes, no line, no message box.
+TEST_F(TicklumeTest, ClosedWhileTheSiteWaitsEndsQuietly) {
+    auto board = load();
+    board->setAttribute(Qt::WA_DeleteOnClose, false); // the test owns it
+    const testing_support::HeldRun run = testing_support::runWhileHeld(
+        sites, [&] { QMetaObject::invokeMethod(board->Timer5, "timeout"); }, [&] { board->Label8_Click(); });
+    EXPECT_TRUE(run.timerFired);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(board->isVisible());
+    EXPECT_EQ(board->tickerText(), "台風を調査中・・・");
+    EXPECT_TRUE(messages.records.isEmpty());
 }
 
 TEST_F(TicklumeTest, ClosedDuringTheFirstFetchsYieldItFetchesAndSaysNothing) {

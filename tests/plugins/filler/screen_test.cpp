@@ -14,6 +14,7 @@
 #include "platform/testing/speech.h"
 #include "plugins/filler/flr.h"
 #include "plugins/filler/form1.h"
+#include "tests/support/held_sites.h"
 #include "tests/support/installed.h"
 #include "tests/support/sample_sites_test.h"
 
@@ -120,6 +121,22 @@ TEST_F(FillerScreen, GraphsFollowTheTyphoonNumberAtStartAndInBothReloads) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         clock.set(at(12, 30));
     }
+}
+
+// A reload while the sites hold their answers: the thread goes on meanwhile and the
+// pictures come as before.
+TEST_F(FillerScreen, TheReloadLeavesTheThreadFreeWhileTheSitesWait) {
+    ASSERT_TRUE(settings::write(settings::keys::Number, u"5"_s));
+    Form1* form = open();
+    sites->clearRequests();
+    clock.set(at(13, 15, 30));
+    const testing_support::HeldRun run = testing_support::runWhileHeld(*sites, [&] { form->Timer12->tick(); });
+    EXPECT_TRUE(run.timerFired);
+    EXPECT_TRUE(run.postedDelivered);
+    EXPECT_EQ(requestsOf(u"/weatherservice/"_s), (QStringList{u"tyhn05a.gif"_s, u"tyhn05f.gif"_s}));
+    EXPECT_EQ(requestsOf(u"amedas"_s).size(), 2);
+    EXPECT_FALSE(form->Picture4->picture().isNull());
+    EXPECT_FALSE(form->Picture1->picture().isNull());
 }
 
 TEST_F(FillerScreen, TheNewsLineTakesNineLinesAndComesBackFromTheRight) {

@@ -10,6 +10,7 @@
 #include "platform/testing/videoplayer.h"
 #include "plugins/stream/stream_window.h"
 #include "plugins/stream/wmp.h"
+#include "tests/support/held_sites.h"
 #include "tests/support/installed.h"
 #include "tests/support/sample_sites_test.h"
 
@@ -103,4 +104,18 @@ TEST_F(StreamWindow, PlaylistsWithoutAWebEntryOrMissingLeaveThePlayerEmpty) {
     EXPECT_TRUE(requests.contains(u"GET /video/syoh/20040915_300k.asx 200"_s)) << requests.join(u'\n').toStdString();
     EXPECT_TRUE(requests.contains(u"GET /video/syoh/20040915_56k.asx 200"_s));
     EXPECT_TRUE(requests.contains(u"GET /video/syoh/20040917_300k.asx 404"_s));
+}
+
+// "Connect" while the site holds the playlist: the window goes on meanwhile; Exit then closes
+// it once the read has ended.
+TEST_F(StreamWindow, ExitDuringTheConnectsReadClosesOnceItHasEnded) {
+    clock.set(QDateTime(QDate(2004, 9, 16), QTime(12, 59)));
+    window->findChild<QRadioButton*>(u"Option5"_s)->setChecked(true);
+    const testing_support::HeldRun run = testing_support::runWhileHeld(
+        *sites, [&] { click("Command3"); }, [&] { click("Label6"); });
+    EXPECT_TRUE(run.timerFired);
+    EXPECT_TRUE(run.postedDelivered);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!window || !window->isVisible());
 }

@@ -1,7 +1,9 @@
 // The regional forecast line: the strip chain on small pages, and the fetch that writes
 // weather.txt against the sample sites.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "common/settings.h"
@@ -9,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/testing/messagebox.h"
 #include "program/typhoon/regional_forecast.h"
+#include "tests/support/held_sites.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/sample_sites_test.h"
 #include "tests/support/temp_program_folder.h"
@@ -81,6 +84,33 @@ TEST_F(ForecastFetch, WritesTheLineInCp932WithCrLf) {
     EXPECT_TRUE(sites->requests().contains(u"GET /typhoon/yohou/yohou_2.htm 200"_s));
     EXPECT_TRUE(messages.records.isEmpty());
     EXPECT_EQ(QDir(folder.path()).entryList({u"weather*"_s}, QDir::Files), QStringList{u"weather.txt"_s});
+}
+
+// The page held back by the site: the thread goes on meanwhile; the line is written as before.
+// Within a window that is closed meanwhile, nothing is written and nothing is said.
+TEST_F(ForecastFetch, AHeldPageLeavesTheThreadFree) {
+    for (bool closeMeanwhile : {false, true}) {
+        SCOPED_TRACE(closeMeanwhile);
+        QFile::remove(weatherTxt());
+        QWidget window;
+        window.show();
+        common::Inet owned(&window);
+        bool fetched = false;
+        const testing_support::HeldRun run = testing_support::runWhileHeld(
+            *sites, [&] { fetched = Ombrix::FetchRegionalForecast(owned, Ombrix::regionalForecastUrl(5)); },
+            [&] {
+                if (closeMeanwhile)
+                    window.close();
+            });
+        EXPECT_TRUE(run.timerFired);
+        EXPECT_TRUE(run.postedDelivered);
+        EXPECT_EQ(fetched, !closeMeanwhile);
+        EXPECT_EQ(QFile::exists(weatherTxt()), !closeMeanwhile);
+        if (!closeMeanwhile)
+            EXPECT_EQ(readBytes(weatherTxt()), lineOf(5));
+        EXPECT_TRUE(messages.records.isEmpty());
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 TEST_F(ForecastFetch, AFailedDownloadKeepsTheOldFileAndSaysSo) {

@@ -1,5 +1,6 @@
 // The hourly satellite frames and the midnight course-map archive of the tray window.
 #include "tray_timers_fixture.h"
+#include "tests/support/held_sites.h"
 
 #include "program/imagery/collectors.h"
 #include "program/shell/entrance.h"
@@ -29,6 +30,25 @@ TEST_F(Collector, TwoTicksInTheMinute15SecondStoreTwoFrames) {
     EXPECT_FALSE(QFile::exists(inFolder(QStringLiteral("GMS/3.jpg"))));
     EXPECT_EQ(get("Picture", "Count"), QStringLiteral("2"));
     EXPECT_EQ(window->Label5->text(), QStringLiteral("2"));
+}
+
+// A frame the site holds back: the thread goes on meanwhile, a second tick asks nothing, and
+// the frame is stored as before.
+TEST_F(Collector, AHeldFrameLeavesTheThreadFree) {
+    set("Picture", "Data", QStringLiteral("1"));
+    at(QTime(10, 15, 0));
+    // The tray window connects its timers when it loads; this one ticks the collector the same way.
+    QTimer ticks;
+    common::connectTick(&ticks, window.get(), &Ombrix::frmMain::Timer4_Timer);
+    const testing_support::HeldRun run = testing_support::runWhileHeld(
+        sites, [&] { QMetaObject::invokeMethod(&ticks, "timeout"); },
+        [&] { QMetaObject::invokeMethod(&ticks, "timeout"); });
+    EXPECT_TRUE(run.timerFired);
+    EXPECT_TRUE(run.postedDelivered);
+    EXPECT_EQ(sites.requests().filter(QStringLiteral("gmsA.jpg")).size(), 1);
+    EXPECT_EQ(testing_support::readBytes(inFolder(QStringLiteral("GMS/1.jpg"))), frame());
+    EXPECT_FALSE(QFile::exists(inFolder(QStringLiteral("GMS/2.jpg"))));
+    EXPECT_EQ(get("Picture", "Count"), QStringLiteral("1"));
 }
 
 TEST_F(Collector, OnlyTheNumberOneSwitchesCollectionOnButTheFolderIsAlwaysMade) {

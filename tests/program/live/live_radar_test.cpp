@@ -2,6 +2,7 @@
 // at the scheduled minutes, the keys, and the panel that appends sources to the file.
 #include <QComboBox>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "program/imagery/form2.h"
 #include "program/imagery/shw.h"
 #include "program/live/live_radar.h"
+#include "tests/support/held_sites.h"
 #include "tests/support/installed.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"
@@ -273,6 +275,45 @@ TEST_F(LiveWindow, TickAtAScheduledMinuteReloads) {
             EXPECT_EQ(colourOf(shw->picture()), QColor(Qt::red));
         else
             EXPECT_EQ(colourOf(Ombrix::form2()->Picture1->loaded), QColor(Qt::red));
+        TearDown();
+    }
+}
+
+// The reload while the site holds the picture: the thread goes on, "更新しています・・・" is
+// up meanwhile, and the picture comes as before. Closed meanwhile, the reload ends quietly.
+TEST_F(LiveWindow, ReloadLeavesTheThreadFreeWhileTheSiteWaits) {
+    testing_support::Installed<platform::ManualClock> clock;
+    for (bool closeMeanwhile : {false, true}) {
+        SCOPED_TRACE(closeMeanwhile);
+        clock.set(QDateTime(QDate(2004, 9, 7), QTime(14, 25, 0)));
+        putPicture(u"kanto.png"_s, Qt::blue);
+        writeList(u"関東,%1,50,10\r\n"_s.arg(radar(u"kanto.png"_s)));
+        QPointer<Ombrix::Live> window = open();
+        window->show();
+        window->List1->setCurrentRow(0);
+        putPicture(u"kanto.png"_s, Qt::red);
+        clock.set(QDateTime(QDate(2004, 9, 7), QTime(14, 20, 30)));
+        QString labelMeanwhile;
+        const testing_support::HeldRun run = testing_support::runWhileHeld(
+            *sites, [&] { QMetaObject::invokeMethod(&window->Timer1, "timeout"); },
+            [&] {
+                labelMeanwhile = window->Label1->text();
+                if (closeMeanwhile)
+                    window->close();
+            });
+        EXPECT_TRUE(run.timerFired);
+        EXPECT_TRUE(run.postedDelivered);
+        EXPECT_EQ(labelMeanwhile, u"更新しています・・・"_s);
+        if (closeMeanwhile) {
+            QCoreApplication::sendPostedEvents();
+            EXPECT_TRUE(!window || !window->isVisible());
+            if (window)
+                EXPECT_EQ(colourOf(window->picture()), QColor(Qt::blue));
+        } else {
+            EXPECT_EQ(window->Label1->text(), u"更新完了 20分"_s);
+            EXPECT_EQ(colourOf(window->picture()), QColor(Qt::red));
+        }
+        EXPECT_TRUE(messages.records.isEmpty());
         TearDown();
     }
 }

@@ -2,6 +2,13 @@
 // places, the addresses each entry asks for, the panels, the maps, the arrow and the switch
 // between the designs.
 #include <QAction>
+#include <QFile>
+#include <QPointer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -323,6 +330,90 @@ TEST_F(CityWeatherWindow, EachDesignOpensTheOtherAfresh) {
     ASSERT_TRUE(CityWeather::loaded(Design::WIC));
     EXPECT_EQ(text(CityWeather::loaded(Design::WIC), u"Label17"_s), u"ここに情報が表示されます"_s);
     EXPECT_EQ(CityWeather::loaded(Design::WIC)->frontMap(), 0);
+}
+
+// While the page is held back by the site: the window paints the busy marks, the arrow moves,
+// and another city chosen meanwhile is not fetched; the fetch then ends as usual.
+TEST_F(CityWeatherWindow, WhileThePageLoadsTheMarksShowAndTheArrowMoves) {
+    CityWeather* w = CityWeather::load(Design::WIC);
+    w->show();
+    QCoreApplication::sendPostedEvents();
+    auto* arrow = w->findChild<QLabel*>(u"Label25"_s);
+    auto* status = w->findChild<QLabel*>(u"Label17"_s);
+    ASSERT_TRUE(arrow && status);
+    // What the screen shows, i.e. what was painted, not a fresh rendering.
+    auto shot = [w] { return w->screen()->grabWindow(w->winId()).toImage(); };
+    auto region = [w](const QImage& image, QWidget* part) {
+        return image.copy(QRect(part->mapTo(w, QPoint(0, 0)), part->size()));
+    };
+    const QImage before = shot();
+
+    sites->hold();
+    int arrowAtHold = -1;
+    bool marksPainted = false;
+    QTimer probe;
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (sites->heldRequests().isEmpty())
+            return;
+        if (arrowAtHold < 0) {
+            arrowAtHold = w->label25Left();
+            // Chosen while the page waits: not acted on.
+            choose(w, "kobe");
+            return;
+        }
+        if (w->label25Left() == arrowAtHold)
+            return;
+        const QImage during = shot();
+        marksPainted =
+            region(during, arrow) != region(before, arrow) && region(during, status) != region(before, status);
+        if (!marksPainted)
+            return;
+        probe.stop();
+        sites->release();
+    });
+    probe.start();
+    choose(w, "uraga");
+
+    EXPECT_NE(arrowAtHold, -1);
+    EXPECT_TRUE(marksPainted);
+    EXPECT_EQ(requestsFor(u"mobileweather"_s),
+              QStringList{u"GET /mobileweather/weather/results.html?u0=1&u1=40193405&u2=1110 200"_s});
+    EXPECT_EQ(text(w, u"Label26"_s), u"in the 浦賀"_s);
+    EXPECT_EQ(text(w, u"Label17"_s), u"処理は正常に完了しました"_s);
+    EXPECT_FALSE(arrow->isVisible());
+}
+
+// Closed while its page is held back: once the page comes, nothing is shown, written or asked.
+TEST_F(CityWeatherWindow, ClosedWhileThePageLoadsEndsQuietly) {
+    for (Design d : {Design::WIC, Design::WIC2}) {
+        SCOPED_TRACE(int(d));
+        QPointer<CityWeather> w = CityWeather::load(d);
+        w->show();
+        sites->clearRequests();
+        QFile::remove(folder.file(u"\\Weather.tmp"_s));
+        const qsizetype heldBefore = sites->heldRequests().size();
+        sites->hold();
+        QTimer probe;
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (sites->heldRequests().size() <= heldBefore || !w || !w->isVisible())
+                return;
+            w->close();
+            probe.stop();
+            sites->release();
+        });
+        probe.start();
+        choose(w, "kobe");
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_TRUE(!w || !w->isVisible());
+        EXPECT_EQ(CityWeather::loaded(d), nullptr);
+        EXPECT_TRUE(messages.records.isEmpty());
+        EXPECT_FALSE(QFile::exists(folder.file(u"\\Weather.tmp"_s)));
+        EXPECT_EQ(requestsFor(u"mobileweather"_s).size(), 1);
+    }
 }
 
 } // namespace
