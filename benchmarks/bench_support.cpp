@@ -31,10 +31,10 @@ QString builtProgramFolder(const char* overrideVariable) {
     return QDir::cleanPath(binFolder() + QStringLiteral("/../program-folder"));
 }
 
-int measuredSeconds() {
+int measuredSeconds(int fallback) {
     bool ok = false;
     const int set = qEnvironmentVariableIntValue("OMBRIX_BENCH_SECONDS", &ok);
-    return ok && set > 0 ? set : 30;
+    return ok && set > 0 ? set : fallback;
 }
 
 std::optional<double> cpuSeconds(qint64 pid) {
@@ -146,13 +146,21 @@ bool SampleSite::served(const QString& path) const {
     return file.open(QIODevice::ReadOnly) && file.readAll().contains(("GET " + path + " 200").toUtf8());
 }
 
-void pointSitesAt(const QString& sitesIni, int port) {
+void pointSitesAt(const QString& sitesIni, int port, const QString& prefix) {
     using common::sites::Role;
-    const QString siteBase = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    const QString siteBase = QStringLiteral("http://127.0.0.1:%1/").arg(port) + prefix;
     for (int r = int(Role::TyphoonInfo); r <= int(Role::MakerWebSpace); ++r)
         if (Role(r) != Role::MakerFtp)
             WriteIniString(QStringLiteral("Sites"), common::sites::roleName(Role(r)),
                            siteBase + common::sites::roleName(Role(r)) + QLatin1Char('/'), sitesIni);
+}
+
+bool registerPlugin(const QProcessEnvironment& env, const QString& library) {
+    QProcess registration;
+    registration.setProcessEnvironment(env);
+    registration.start(binFolder() + QStringLiteral("/ombrix-register"), {library});
+    return registration.waitForFinished(30000) && registration.exitStatus() == QProcess::NormalExit &&
+           registration.exitCode() == 0;
 }
 
 std::optional<Idle> measureIdle(QProcess& program, const Xvfb& x, int settleMs) {

@@ -20,8 +20,8 @@ QString binFolder();
 // The build's program folder (../program-folder beside the bin folder) unless the environment
 // variable `overrideVariable` names another.
 QString builtProgramFolder(const char* overrideVariable);
-// The measured window: 30 s, or OMBRIX_BENCH_SECONDS.
-int measuredSeconds();
+// The measured window: `fallback` seconds, or OMBRIX_BENCH_SECONDS.
+int measuredSeconds(int fallback = 30);
 
 // User + system time of a running process, all its threads, in seconds.
 std::optional<double> cpuSeconds(qint64 pid);
@@ -71,8 +71,12 @@ private:
     int port_ = 0;
 };
 
-// Points every site role of `sitesIni` but the maker's FTP at the sample site on `port`.
-void pointSitesAt(const QString& sitesIni, int port);
+// Points every site role of `sitesIni` but the maker's FTP at the sample site on `port`, each
+// address led by `prefix` (one of the server's misbehaving prefixes, e.g. "__hang/") when given.
+void pointSitesAt(const QString& sitesIni, int port, const QString& prefix = {});
+
+// Registers the plug-in library `library` with ombrix-register (beside this program) in `env`.
+bool registerPlugin(const QProcessEnvironment& env, const QString& library);
 
 struct Idle {
     double seconds = 0;

@@ -20,17 +20,14 @@
 // Ombrix.exe's folder is looked up beside the build's bin folder (../program-folder) unless
 // OMBRIX_PROGRAM_FOLDER names it.
 #include "bench_support.h"
+#include "tray_program.h"
 
 #include "program/shell/entrance.h"
 #include "program/shell/frmmain.h"
-#include "program/shell/launchers.h"
-#include "program/shell/startplugin.h"
 
 #include "common/windows.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
-#include "platform/mediaplayer.h"
-#include "platform/tray.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,38 +130,7 @@ bool waitUntilExposed(QWidget* window) {
     return !timedOut;
 }
 
-// Lets the server and the window manager finish with the last window before the next one.
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-struct Ombrix_ {
-    platform::QtTrayIcon tray;
-    std::unique_ptr<platform::MediaPlayer> greeting = platform::createMediaPlayer();
-    std::unique_ptr<platform::MediaPlayer> farewell = platform::createMediaPlayer();
-    Ombrix::EntranceAccess entrance;
-    std::unique_ptr<Ombrix::frmMain> trayWindow;
-    bool loaded = false;
-
-    Ombrix_() {
-        const Ombrix::frmMainParts parts{&tray, greeting.get(), farewell.get(), &entrance, Ombrix::StartPlugin};
-        Ombrix::windowLaunchers() = {};
-        trayWindow = std::make_unique<Ombrix::frmMain>(parts);
-        Ombrix::setTrayNumberLabel(trayWindow->Label8);
-        loaded = trayWindow->Form_Load();
-    }
-    ~Ombrix_() {
-        Ombrix::unloadEntrance();
-        settle();
-        Ombrix::setTrayNumberLabel(nullptr);
-    }
-};
-
-Ombrix_* ombrix = nullptr;
+bench::TrayProgram* ombrix = nullptr;
 QString setupError;
 
 void EntranceOnScreen(benchmark::State& state) {
@@ -187,7 +153,7 @@ void EntranceOnScreen(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         Ombrix::unloadEntrance();
-        settle();
+        bench::settle();
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
@@ -215,7 +181,7 @@ void BareWidgetOnScreen(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        settle();
+        bench::settle();
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
@@ -253,7 +219,7 @@ int main(int argc, char** argv) {
     platform::setPacingFactor(0);
     platform::setProgramFolder(folder.path());
     if (setupError.isEmpty())
-        ombrix = new Ombrix_;
+        ombrix = new bench::TrayProgram;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

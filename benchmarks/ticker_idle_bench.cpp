@@ -182,10 +182,7 @@ void runOmbrix(benchmark::State& state, bool showBoard, qint64 pageBytes = 0) {
         // Mid-afternoon, clear of the board's minute-10 refresh and the tray's scheduled work.
         env.insert(QStringLiteral("OMBRIX_CLOCK"), QStringLiteral("2024-09-01T14:20:00"));
 
-        QProcess registration;
-        registration.setProcessEnvironment(env);
-        registration.start(registerTool, {folder + QStringLiteral("/Ticklume.dll")});
-        if (!registration.waitForFinished(30000) || registration.exitCode() != 0) {
+        if (!bench::registerPlugin(env, folder + QStringLiteral("/Ticklume.dll"))) {
             state.SkipWithError("ombrix-register could not register Ticklume.dll");
             return;
         }

@@ -14,6 +14,8 @@ byte, and on request misbehaves the way real sites do. Reserved path prefixes:
   /__cut/<path>                <path> with its full length declared, cut off half-way
   /__nolength/<path>           <path> without a declared length (ends when the server closes)
   /__hang/<path>               read the request, never answer
+  /__delay/<ms>/<path>         wait <ms>, then answer <path> as without the prefix (every
+                               other prefix and the maker's scripts included)
   /__failfirst/<path>          the first request of <path> answers 503, later ones serve it
   /__charset/<name>/<path>     <path> declared as text/html; charset=<name>
   /__redirect?to=<url>         302 to <url> (also /__redirect/<code>?to=<url>)
@@ -135,6 +137,13 @@ class Handler(BaseHTTPRequestHandler):
         self.wait_while_held()
         parsed = urllib.parse.urlsplit(self.path)
         path = parsed.path
+
+        m = re.match(r"^/__delay/(\d+)(/.*)$", path)
+        if m:
+            if self.stopping.wait(int(m.group(1)) / 1000.0):
+                self.close_connection = True
+                return
+            path = m.group(2)
 
         if path == "/__redirect" or path.startswith("/__redirect/"):
             code = path[len("/__redirect/"):] if path.startswith("/__redirect/") else "302"

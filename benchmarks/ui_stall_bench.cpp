@@ -1,0 +1,367 @@
+// The longest stall of Ombrix's user-interface thread while its timers fetch from the sites,
+// with the ticker on, the entrance and the filler screen open, on a real X server (a private
+// Xvfb) against the sample sites on loopback:
+//
+//   UiStall/FastSites    the sample sites as they are: the baseline of the same run.
+//   UiStall/LateSites    every site answers every request 3 s late (/__delay/3000/).
+//   UiStall/SilentSites  every site reads the request and never answers (/__hang/).
+//
+// Each case runs this program as Ombrix's tray window (frmMain built as Ombrix.exe builds it,
+// without the splash) in a program folder staged from the built deliverables, with Ticklume
+// and filler.dll registered by ombrix-register, [BBS] Show "1" (the tray window opens the
+// ticker at its load), the typhoon number 5, the filler's music in place, pacing 0 and the clock
+// at 14:20 (clear of the hourly and minute-10 and minute-15 reloads). Half a second after the
+// load it triggers the tray item エントランス, and once the entrance is shown it clicks Galewick
+// (Label16) with a mouse press and release, so both open through the code a user's clicks run.
+// Messages are answered at once (OMBRIX_MESSAGE_LOG), as a user dismissing them would.
+//
+// The stall probe (stall_probe.cpp, preloaded) records each gap between one return of the GLib
+// main loop's poll on the main thread and its next call; that is Qt's event dispatcher here, so
+// a gap is time in which no timer, paint, input or posted event is handled. Polls of the main
+// thread from elsewhere (libcurl waiting for a transfer, xcb waiting for a reply) count as
+// stall time. The measured window starts when the filler has been started and lasts 60 s, or
+// OMBRIX_BENCH_SECONDS; a gap cut by either end counts its part inside. Nothing is added to
+// the shipped programs.
+//
+// Counters: max_stall_ms, the longest gap in the window (goal: at most 50 ms in every case);
+// stalls_50ms, how many gaps of 50 ms or more; stalled_pct, the share of the window they
+// took; opening_max_ms, the longest gap from the tray window's load until the filler was
+// started; ticker and filler, 1 when the site got the ticker's page and the filler's news
+// page request. Every gap of 50 ms or more is printed to stderr with its start in the window.
+//
+//   cmake --build build --target bench_ui_stall_bench && build/bin/bench_ui_stall_bench
+//
+// The program folder is the build's (../program-folder beside this program's folder) unless
+// OMBRIX_PROGRAM_DIR names it.
+#include "bench_support.h"
+#include "stall_record.h"
+#include "tray_program.h"
+
+#include "common/settings.h"
+#include "program/pagebase/entrance_widgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/mman.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace {
+
+const char* const kTrayHostFlag = "--tray-host";
+const QString kSitesFolder = QStringLiteral(OMBRIX_SOURCE_DIR "/tests/sites");
+const QString kTyphoonNumber = QStringLiteral("5");
+const QString kTickerPage = QStringLiteral("/typhoon/typ/typ_5.htm");
+const QString kNewsPage = QStringLiteral("/mobilenews/i-mode/free/sougou.html");
+constexpr std::int64_t kReportedGapNs = 50'000'000;
+
+std::int64_t nowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// ---- The measured program: Ombrix's tray window in this program ----
+
+// One line "<name> <CLOCK_MONOTONIC ns>" on standard output for the benchmark.
+void mark(const char* name) {
+    std::printf("%s %lld\n", name, static_cast<long long>(nowNs()));
+    std::fflush(stdout);
+}
+
+void click(QWidget* widget) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+int runTrayHost(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ombrix"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    bench::TrayProgram ombrix;
+    if (!ombrix.loaded)
+        return 2;
+    mark("tray");
+    QTimer::singleShot(500, &app, [&] { ombrix.trayWindow->menu(0)->trigger(); });
+    QTimer waitForEntrance;
+    QObject::connect(&waitForEntrance, &QTimer::timeout, &app, [&] {
+        Ombrix::entrance* window = Ombrix::loadedEntrance();
+        if (!window || !window->isVisible())
+            return;
+        waitForEntrance.stop();
+        mark("entrance");
+        click(window->Label16);
+        mark("filler");
+    });
+    waitForEntrance.start(50);
+    return app.exec();
+}
+
+// ---- The benchmark ----
+
+enum class Sites { Fast, Late, Silent };
+
+QString sitePrefix(Sites sites) {
+    switch (sites) {
+    case Sites::Fast:
+        return {};
+    case Sites::Late:
+        return QStringLiteral("__delay/3000/");
+    case Sites::Silent:
+        return QStringLiteral("__hang/");
+    }
+    return {};
+}
+
+QString caseName(Sites sites) {
+    switch (sites) {
+    case Sites::Fast:
+        return QStringLiteral("fast sites");
+    case Sites::Late:
+        return QStringLiteral("every answer 3 s late");
+    case Sites::Silent:
+        return QStringLiteral("no answer");
+    }
+    return {};
+}
+
+bool stageProgramFolder(const QString& built, const QString& folder) {
+    if (!bench::stageBuiltFiles(built, folder, {QStringLiteral("*.mp3")}))
+        return false;
+    // Galewick starts the filler at once when its music is there, rather than fetching it.
+    return QFile::copy(QStringLiteral(OMBRIX_SOURCE_DIR "/assets/sounds/Afternoon.mp3"),
+                       folder + QStringLiteral("/sound.mp3"));
+}
+
+// The stall record's file, at full size and mapped here too.
+class SharedRecord {
+public:
+    explicit SharedRecord(const QString& path) : path_(path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate) || !file.resize(sizeof(stallprobe::Record)))
+            return;
+        void* mapped = mmap(nullptr, sizeof(stallprobe::Record), PROT_READ | PROT_WRITE, MAP_SHARED, file.handle(), 0);
+        if (mapped != MAP_FAILED)
+            record_ = static_cast<stallprobe::Record*>(mapped);
+    }
+    ~SharedRecord() {
+        if (record_)
+            munmap(record_, sizeof(stallprobe::Record));
+    }
+    SharedRecord(const SharedRecord&) = delete;
+    SharedRecord& operator=(const SharedRecord&) = delete;
+
+    const stallprobe::Record* record() const { return record_; }
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+    stallprobe::Record* record_ = nullptr;
+};
+
+// The gaps of at least the listed length, the one still open at `now` included.
+std::vector<stallprobe::Gap> listedGaps(const stallprobe::Record& record, std::int64_t now, bool* wrapped) {
+    const std::int64_t count = record.gapCount.load(std::memory_order_acquire);
+    *wrapped = count > stallprobe::kGapCapacity;
+    std::vector<stallprobe::Gap> gaps;
+    for (std::int64_t i = std::max<std::int64_t>(0, count - stallprobe::kGapCapacity); i < count; ++i)
+        gaps.push_back(record.gaps[i % stallprobe::kGapCapacity]);
+    const std::int64_t last = record.lastReturnNs.load();
+    if (record.inLoopPoll.load() == 0 && last > 0 && now - last >= stallprobe::kListedGapNs)
+        gaps.push_back({last, now});
+    return gaps;
+}
+
+struct Window {
+    double maxMs = 0;
+    int count = 0;    // gaps of kReportedGapNs or more
+    double sumMs = 0; // their time
+};
+
+Window gapsWithin(const std::vector<stallprobe::Gap>& gaps, std::int64_t begin, std::int64_t end, bool print) {
+    Window window;
+    for (const stallprobe::Gap& gap : gaps) {
+        const std::int64_t from = std::max(gap.beginNs, begin);
+        const std::int64_t to = std::min(gap.endNs, end);
+        if (to <= from)
+            continue;
+        const double ms = double(to - from) / 1e6;
+        window.maxMs = std::max(window.maxMs, ms);
+        if (to - from < kReportedGapNs)
+            continue;
+        ++window.count;
+        window.sumMs += ms;
+        if (print)
+            std::fprintf(stderr, "  stall of %.0f ms at %.2f s\n", ms, double(from - begin) / 1e9);
+    }
+    return window;
+}
+
+bool requested(const QString& log, const QString& path) {
+    QFile file(log);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains((path + QLatin1Char(' ')).toUtf8());
+}
+
+// Reads "<name> <ns>" lines from the program until `last` has come, for up to `timeoutMs`.
+std::map<QString, std::int64_t> readMarks(QProcess& program, const QString& last, int timeoutMs) {
+    std::map<QString, std::int64_t> marks;
+    const std::int64_t deadline = nowNs() + std::int64_t(timeoutMs) * 1'000'000;
+    while (!marks.count(last) && nowNs() < deadline && program.state() == QProcess::Running) {
+        if (!program.canReadLine() && !program.waitForReadyRead(200))
+            continue;
+        while (program.canReadLine()) {
+            const QList<QByteArray> fields = program.readLine().trimmed().split(' ');
+            if (fields.size() == 2)
+                marks[QString::fromLatin1(fields[0])] = fields[1].toLongLong();
+        }
+    }
+    return marks;
+}
+
+void runUiStall(benchmark::State& state, Sites sites) {
+    const QString built = bench::builtProgramFolder("OMBRIX_PROGRAM_DIR");
+    for (const char* name : {"Ticklume.dll", "filler.dll"})
+        if (!QFileInfo(built + QLatin1Char('/') + QLatin1String(name)).isFile()) {
+            state.SkipWithError("Ticklume.dll or filler.dll not built");
+            return;
+        }
+    if (!QFileInfo(QStringLiteral(STALL_PROBE_PATH)).isFile()) {
+        state.SkipWithError("the stall probe is not built");
+        return;
+    }
+    for (auto _ : state) {
+        QTemporaryDir work;
+        const QString folder = work.filePath(QStringLiteral("program"));
+        if (!work.isValid() || !stageProgramFolder(built, folder)) {
+            state.SkipWithError("cannot stage the program folder");
+            return;
+        }
+        bench::SampleSite site(work.path(), kSitesFolder, kSitesFolder + QStringLiteral("/www"));
+        if (site.port() == 0) {
+            state.SkipWithError("the sample site did not start");
+            return;
+        }
+        bench::pointSitesAt(folder + QStringLiteral("/Sites.ini"), site.port(), sitePrefix(sites));
+        const QString typhoonIni = folder + QStringLiteral("/Typhoon.ini");
+        WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QStringLiteral("1"), typhoonIni);
+        WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), kTyphoonNumber, typhoonIni);
+
+        bench::Xvfb x;
+        if (!x.isRunning()) {
+            state.SkipWithError("Xvfb did not start");
+            return;
+        }
+        QProcessEnvironment env = bench::stagedRunEnvironment(x, folder, work.path());
+        env.insert(QStringLiteral("OMBRIX_PACING"), QStringLiteral("0"));
+        env.insert(QStringLiteral("OMBRIX_CLOCK"), QStringLiteral("2024-09-01T14:20:00"));
+        if (!bench::registerPlugin(env, folder + QStringLiteral("/Ticklume.dll")) ||
+            !bench::registerPlugin(env, folder + QStringLiteral("/filler.dll"))) {
+            state.SkipWithError("ombrix-register could not register Ticklume.dll and filler.dll");
+            return;
+        }
+
+        SharedRecord shared(work.filePath(QStringLiteral("stall.record")));
+        if (!shared.record()) {
+            state.SkipWithError("cannot map the stall record");
+            return;
+        }
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STALL_PROBE_PATH));
+        env.insert(QString::fromLatin1(stallprobe::kFileVariable), shared.path());
+
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setStandardErrorFile(work.filePath(QStringLiteral("ombrix.err")));
+        program.start(bench::selfPath(), {QString::fromLatin1(kTrayHostFlag)});
+        if (!program.waitForStarted(10000)) {
+            state.SkipWithError("the tray host did not start");
+            return;
+        }
+        // The entrance opens without the network; only a stuck thread holds this up.
+        const std::map<QString, std::int64_t> marks = readMarks(program, QStringLiteral("filler"), 120000);
+        if (!marks.count(QStringLiteral("tray")) || !marks.count(QStringLiteral("filler"))) {
+            bench::stopProcess(program);
+            state.SkipWithError("the tray host did not open the entrance and start the filler within 2 minutes");
+            return;
+        }
+        const std::int64_t begin = marks.at(QStringLiteral("filler"));
+        const std::int64_t seconds = bench::measuredSeconds(60);
+        QThread::usleep(std::max<std::int64_t>(0, begin + seconds * 1'000'000'000 - nowNs()) / 1000);
+        const std::int64_t end = nowNs();
+        const bool ended = program.state() != QProcess::Running;
+        bool wrapped = false;
+        const std::vector<stallprobe::Gap> gaps = listedGaps(*shared.record(), end, &wrapped);
+        const stallprobe::Record& record = *shared.record();
+        const std::int64_t loopPolls = record.loopPolls.load();
+        const std::int64_t otherPolls = record.otherPolls.load();
+        bench::stopProcess(program);
+        if (ended) {
+            state.SkipWithError("the tray host ended before the measurement did");
+            return;
+        }
+        if (record.magic != stallprobe::kMagic || loopPolls == 0) {
+            state.SkipWithError("the stall probe saw no poll of the event loop");
+            return;
+        }
+        if (wrapped) {
+            state.SkipWithError("more gaps than the stall record holds");
+            return;
+        }
+
+        std::fprintf(stderr, "%s:\n", qPrintable(caseName(sites)));
+        const Window opening = gapsWithin(gaps, marks.at(QStringLiteral("tray")), begin, false);
+        const Window measured = gapsWithin(gaps, begin, end, true);
+        state.SetIterationTime(double(end - begin) / 1e9);
+        state.counters["max_stall_ms"] = measured.maxMs;
+        state.counters["stalls_50ms"] = measured.count;
+        state.counters["stalled_pct"] = 100.0 * measured.sumMs / (double(end - begin) / 1e6);
+        state.counters["opening_max_ms"] = opening.maxMs;
+        state.counters["loop_polls"] = double(loopPolls);
+        state.counters["other_polls"] = double(otherPolls);
+        state.counters["ticker"] = requested(work.filePath(QStringLiteral("http.log")), kTickerPage) ? 1 : 0;
+        state.counters["filler"] = requested(work.filePath(QStringLiteral("http.log")), kNewsPage) ? 1 : 0;
+    }
+}
+
+void UiStall_FastSites(benchmark::State& state) {
+    runUiStall(state, Sites::Fast);
+}
+
+void UiStall_LateSites(benchmark::State& state) {
+    runUiStall(state, Sites::Late);
+}
+
+void UiStall_SilentSites(benchmark::State& state) {
+    runUiStall(state, Sites::Silent);
+}
+
+BENCHMARK(UiStall_FastSites)->Name("UiStall/FastSites")->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(UiStall_LateSites)->Name("UiStall/LateSites")->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(UiStall_SilentSites)->Name("UiStall/SilentSites")->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], kTrayHostFlag) == 0)
+        return runTrayHost(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
