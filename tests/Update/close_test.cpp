@@ -1,7 +1,7 @@
 // update.exe closed by the user through the window manager: the process ends, and nothing is
 // downloaded, written or started after the close.
 #include "tests/Update/update_fixture.h"
-#include "tests/support/desktop.h"
+#include "tests/support/x_server.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
