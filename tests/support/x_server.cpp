@@ -65,27 +65,6 @@ namespace {
 constexpr char kChildMarker[] = "OMBRIX_PRIVATE_X_CHILD";
 
 #ifdef OMBRIX_TEST_XCB
-// The window manager names a check window on the root that names itself back.
-bool windowManagerAnnounced(xcb_connection_t* c, xcb_window_t root) {
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    if (!atom)
-        return false;
-    auto windowProperty = [&](xcb_window_t window) {
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        xcb_window_t value = XCB_WINDOW_NONE;
-        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-            value = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        std::free(reply);
-        return value;
-    };
-    const xcb_window_t check = windowProperty(root);
-    const bool announced = check != XCB_WINDOW_NONE && windowProperty(check) == check;
-    std::free(atom);
-    return announced;
-}
-
 // An own connection to a private display, for reading and asking its window manager.
 struct Connection {
     explicit Connection(const QString& display) {
@@ -126,6 +105,18 @@ struct Connection {
         }
         return found;
     }
+    // The window manager names a check window on the root that names itself back.
+    bool windowManagerAnnounced() const {
+        const xcb_atom_t name = atom("_NET_SUPPORTING_WM_CHECK");
+        const auto checkWindow = [&](xcb_window_t window) {
+            const QByteArray value = property(window, name, XCB_ATOM_WINDOW);
+            return value.size() >= qsizetype(sizeof(xcb_window_t))
+                       ? *reinterpret_cast<const xcb_window_t*>(value.constData())
+                       : xcb_window_t(XCB_WINDOW_NONE);
+        };
+        const xcb_window_t check = checkWindow(root);
+        return check != XCB_WINDOW_NONE && checkWindow(check) == check;
+    }
 
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
@@ -141,13 +132,11 @@ PrivateWindowManager::PrivateWindowManager(const QString& display) {
         return;
     }
 #ifdef OMBRIX_TEST_XCB
-    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
+    const Connection x(display);
+    if (!x.ok()) {
         error_ = QStringLiteral("cannot connect to ") + display;
         return;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     process_.setProcessEnvironment(environment);
@@ -156,11 +145,10 @@ PrivateWindowManager::PrivateWindowManager(const QString& display) {
     // Coming up is bounded only so that a window manager that never does fails the check.
     QElapsedTimer waited;
     waited.start();
-    while (!(running_ = windowManagerAnnounced(c, root)) && process_.state() != QProcess::NotRunning &&
+    while (!(running_ = x.windowManagerAnnounced()) && process_.state() != QProcess::NotRunning &&
            waited.elapsed() < 20000) {
         process_.waitForFinished(20);
     }
-    xcb_disconnect(c);
     if (!running_)
         error_ = QStringLiteral("openbox did not come up: ") + QString::fromLocal8Bit(process_.readAllStandardOutput());
 #else
