@@ -232,4 +232,45 @@ bool stageBuiltFiles(const QString& built, const QString& folder, const QStringL
     return true;
 }
 
+bool stageBuiltFilesWithMusic(const QString& built, const QString& folder, const QStringList& alsoNames) {
+    return stageBuiltFiles(built, folder, alsoNames) &&
+           QFile::copy(QStringLiteral(OMBRIX_SOURCE_DIR "/assets/sounds/Afternoon.mp3"),
+                       folder + QStringLiteral("/sound.mp3"));
+}
+
+StagedRun::StagedRun(const Stage& stage, const QString& typhoonNumber, const QString& sitePrefix,
+                     const Stage& stageSite)
+    : folder_(work_.filePath(QStringLiteral("program"))) {
+    const QString sitesFolder = QStringLiteral(OMBRIX_SOURCE_DIR "/tests/sites");
+    if (!work_.isValid() || !stage(folder_)) {
+        error_ = "cannot stage the program folder";
+        return;
+    }
+    QString siteRoot = sitesFolder + QStringLiteral("/www");
+    if (stageSite) {
+        siteRoot = work_.filePath(QStringLiteral("www"));
+        if (!stageSite(siteRoot)) {
+            error_ = "cannot stage the sample site";
+            return;
+        }
+    }
+    site_.emplace(work_.path(), sitesFolder, siteRoot);
+    if (site_->port() == 0) {
+        error_ = "the sample site did not start";
+        return;
+    }
+    pointSitesAt(folder_ + QStringLiteral("/Sites.ini"), site_->port(), sitePrefix);
+    WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), typhoonNumber,
+                   folder_ + QStringLiteral("/Typhoon.ini"));
+    x_.emplace();
+    if (!x_->isRunning())
+        error_ = "Xvfb did not start";
+}
+
+QProcessEnvironment StagedRun::environment(const QString& clock) const {
+    QProcessEnvironment env = stagedRunEnvironment(*x_, folder_, work_.path());
+    env.insert(QStringLiteral("OMBRIX_CLOCK"), clock);
+    return env;
+}
+
 } // namespace bench

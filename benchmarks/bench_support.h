@@ -8,7 +8,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 
 namespace bench {
@@ -98,5 +100,41 @@ bool isElf(const QString& path);
 // Copies the built programs and libraries of `built` into `folder`, and the files matching
 // `alsoNames`, and nothing else: no settings, lists or pictures a staged run left behind.
 bool stageBuiltFiles(const QString& built, const QString& folder, const QStringList& alsoNames = {});
+
+// stageBuiltFiles, then the filler's music as sound.mp3: with it there the filler starts at
+// once rather than fetching it.
+bool stageBuiltFilesWithMusic(const QString& built, const QString& folder, const QStringList& alsoNames = {});
+
+// What a staged run of a whole program stands on, set up in this order: a work folder of its
+// own; the program folder staged in it by `stage`; the sample site serving the source tree's
+// sample pages, or a copy that `stageSite` makes in the work folder when given, with every
+// site role but the maker's FTP pointed at it led by `sitePrefix`; `typhoonNumber` in
+// Typhoon.ini; an X server of its own. When a step fails, error() says which, for
+// SkipWithError, and nothing after it is set up.
+class StagedRun {
+public:
+    using Stage = std::function<bool(const QString& folder)>;
+    StagedRun(const Stage& stage, const QString& typhoonNumber, const QString& sitePrefix = {},
+              const Stage& stageSite = {});
+    StagedRun(const StagedRun&) = delete;
+    StagedRun& operator=(const StagedRun&) = delete;
+
+    bool ok() const { return error_ == nullptr; }
+    const char* error() const { return error_; }
+
+    QString workFile(const QString& name) const { return work_.filePath(name); }
+    QString folder() const { return folder_; }
+    const SampleSite& site() const { return *site_; }
+    const Xvfb& x() const { return *x_; }
+    // stagedRunEnvironment, with Ombrix's clock standing at `clock` (ISO date and time).
+    QProcessEnvironment environment(const QString& clock) const;
+
+private:
+    QTemporaryDir work_;
+    QString folder_;
+    std::optional<SampleSite> site_;
+    std::optional<Xvfb> x_;
+    const char* error_ = nullptr;
+};
 
 } // namespace bench

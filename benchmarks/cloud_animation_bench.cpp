@@ -179,6 +179,18 @@ void BareLabelStep(benchmark::State& state) {
 }
 BENCHMARK(BareLabelStep)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A load and its baseline alike: a day's frames and a long collection, each timed once per
+// repetition, as the memory it adds is read around a single load.
+void asLoad(benchmark::internal::Benchmark* b) {
+    b->ArgName("frames")
+        ->Arg(kFrames)
+        ->Arg(kLongCollection)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
 // 読み込む in a freshly opened viewer: time and the resident memory the load adds.
 void CollectLoad(benchmark::State& state) {
     const int count = int(state.range(0));
@@ -203,14 +215,7 @@ void CollectLoad(benchmark::State& state) {
     }
     state.counters["added_MiB"] = benchmark::Counter(added, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(CollectLoad)
-    ->ArgName("frames")
-    ->Arg(kFrames)
-    ->Arg(kLongCollection)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(CollectLoad)->Apply(asLoad);
 
 // The baseline: as many framed QLabels of a thumbnail's size in a shown window, one per file,
 // each holding only its picture scaled once to its inside, the message loop run between
@@ -246,14 +251,7 @@ void BareLabelsLoad(benchmark::State& state) {
     }
     state.counters["added_MiB"] = benchmark::Counter(added, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BareLabelsLoad)
-    ->ArgName("frames")
-    ->Arg(kFrames)
-    ->Arg(kLongCollection)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BareLabelsLoad)->Apply(asLoad);
 
 } // namespace
 

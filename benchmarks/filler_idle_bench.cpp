@@ -40,7 +40,6 @@
 #include <QLabel>
 #include <QPalette>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -131,16 +130,6 @@ QString newsLine() {
     return filler::newsLine(platform::codepage::fromCp932(page.readAll()));
 }
 
-// A program folder of the built programs and libraries and a music file, and nothing else: no
-// settings or pictures that a staged run left in the build's folder.
-bool stageProgramFolder(const QString& built, const QString& folder) {
-    if (!bench::stageBuiltFiles(built, folder))
-        return false;
-    // Ombrix starts the filler only once its music is in the program folder.
-    return QFile::copy(QStringLiteral(OMBRIX_SOURCE_DIR "/assets/sounds/Afternoon.mp3"),
-                       folder + QStringLiteral("/sound.mp3"));
-}
-
 // ---- Benchmarks ----
 
 void FillerScreen(benchmark::State& state) {
@@ -150,49 +139,35 @@ void FillerScreen(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        QTemporaryDir work;
-        const QString folder = work.filePath(QStringLiteral("program"));
-        if (!work.isValid() || !stageProgramFolder(built, folder)) {
-            state.SkipWithError("cannot stage the program folder");
+        // The built programs and libraries and the filler's music, and nothing else: no settings
+        // or pictures that a staged run left in the build's folder.
+        const bench::StagedRun run(
+            [&](const QString& folder) { return bench::stageBuiltFilesWithMusic(built, folder); }, QStringLiteral("5"));
+        if (!run.ok()) {
+            state.SkipWithError(run.error());
             return;
         }
-        bench::SampleSite site(work.path(), kSitesFolder, kSitesFolder + QStringLiteral("/www"));
-        if (site.port() == 0) {
-            state.SkipWithError("the sample site did not start");
-            return;
-        }
-        bench::pointSitesAt(folder + QStringLiteral("/Sites.ini"), site.port());
-        WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), QStringLiteral("5"),
-                       folder + QStringLiteral("/Typhoon.ini"));
-
-        bench::Xvfb x;
-        if (!x.isRunning()) {
-            state.SkipWithError("Xvfb did not start");
-            return;
-        }
-        QProcessEnvironment env = bench::stagedRunEnvironment(x, folder, work.path());
-        env.insert(QStringLiteral("OMBRIX_CLOCK"), QStringLiteral("2024-09-01T14:20:00"));
 
         QProcess program;
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(run.environment(QStringLiteral("2024-09-01T14:20:00")));
         program.setStandardOutputFile(QProcess::nullDevice());
-        program.setStandardErrorFile(work.filePath(QStringLiteral("filler.err")));
+        program.setStandardErrorFile(run.workFile(QStringLiteral("filler.err")));
         program.start(bench::selfPath(), {QString::fromLatin1(kFillerHostFlag)});
         if (!program.waitForStarted(10000)) {
             state.SkipWithError("the filler host did not start");
             return;
         }
-        const std::optional<bench::Idle> idle = bench::measureIdle(program, x, 5000);
+        const std::optional<bench::Idle> idle = bench::measureIdle(program, run.x(), 5000);
         bench::stopProcess(program);
         if (!idle) {
             state.SkipWithError("the filler host ended before the measurement did");
             return;
         }
         bench::report(state, *idle);
-        state.counters["news"] = site.served(kNewsPage) ? 1 : 0;
+        state.counters["news"] = run.site().served(kNewsPage) ? 1 : 0;
         int pictures = 0;
         for (const QString& path : kPictures)
-            pictures += site.served(path) ? 1 : 0;
+            pictures += run.site().served(path) ? 1 : 0;
         state.counters["pictures"] = pictures;
     }
 }

@@ -39,7 +39,6 @@
 #include <QLabel>
 #include <QPalette>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -151,36 +150,19 @@ void runOmbrix(benchmark::State& state, bool showBoard, qint64 pageBytes = 0) {
         return;
     }
     for (auto _ : state) {
-        QTemporaryDir work;
-        const QString folder = work.filePath(QStringLiteral("program"));
-        if (!work.isValid() || !stageProgramFolder(QFileInfo(ombrix).absolutePath(), folder)) {
-            state.SkipWithError("cannot stage the program folder");
+        const bench::StagedRun run(
+            [&](const QString& folder) { return stageProgramFolder(QFileInfo(ombrix).absolutePath(), folder); },
+            kTyphoonNumber, {}, [&](const QString& siteRoot) { return stageSite(siteRoot, pageBytes); });
+        if (!run.ok()) {
+            state.SkipWithError(run.error());
             return;
         }
-        const QString siteRoot = work.filePath(QStringLiteral("www"));
-        if (!stageSite(siteRoot, pageBytes)) {
-            state.SkipWithError("cannot stage the sample site");
-            return;
-        }
-        bench::SampleSite site(work.path(), kSitesFolder, siteRoot);
-        if (site.port() == 0) {
-            state.SkipWithError("the sample site did not start");
-            return;
-        }
-        bench::pointSitesAt(folder + QStringLiteral("/Sites.ini"), site.port());
+        const QString folder = run.folder();
         const QString typhoonIni = folder + QStringLiteral("/Typhoon.ini");
         WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QLatin1String(showBoard ? "1" : "0"), typhoonIni);
-        WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), kTyphoonNumber, typhoonIni);
-
-        bench::Xvfb x;
-        if (!x.isRunning()) {
-            state.SkipWithError("Xvfb did not start");
-            return;
-        }
-        QProcessEnvironment env = bench::stagedRunEnvironment(x, folder, work.path());
-        env.insert(QStringLiteral("OMBRIX_PACING"), QStringLiteral("0"));
         // Mid-afternoon, clear of the board's minute-10 refresh and the tray's scheduled work.
-        env.insert(QStringLiteral("OMBRIX_CLOCK"), QStringLiteral("2024-09-01T14:20:00"));
+        QProcessEnvironment env = run.environment(QStringLiteral("2024-09-01T14:20:00"));
+        env.insert(QStringLiteral("OMBRIX_PACING"), QStringLiteral("0"));
 
         if (!bench::registerPlugin(env, folder + QStringLiteral("/Ticklume.dll"))) {
             state.SkipWithError("ombrix-register could not register Ticklume.dll");
@@ -190,14 +172,14 @@ void runOmbrix(benchmark::State& state, bool showBoard, qint64 pageBytes = 0) {
         QProcess program;
         program.setProcessEnvironment(env);
         program.setStandardOutputFile(QProcess::nullDevice());
-        program.setStandardErrorFile(work.filePath(QStringLiteral("ombrix.err")));
+        program.setStandardErrorFile(run.workFile(QStringLiteral("ombrix.err")));
         program.start(folder + QStringLiteral("/Ombrix.exe"));
         if (!program.waitForStarted(10000)) {
             state.SkipWithError("Ombrix.exe did not start");
             return;
         }
         // The splash, the greeting and the board's first fetch (5 s after it opens) are over by then.
-        const std::optional<bench::Idle> idle = bench::measureIdle(program, x, 10000);
+        const std::optional<bench::Idle> idle = bench::measureIdle(program, run.x(), 10000);
         bench::stopProcess(program);
         if (!idle) {
             state.SkipWithError("Ombrix.exe ended before the measurement did");
@@ -213,7 +195,8 @@ void runOmbrix(benchmark::State& state, bool showBoard, qint64 pageBytes = 0) {
         bench::report(state, *idle);
         if (showBoard)
             state.counters["fetched"] =
-                site.served(QStringLiteral("/typhoon/typ/typ_") + kTyphoonNumber + QStringLiteral(".htm")) ? 1 : 0;
+                run.site().served(QStringLiteral("/typhoon/typ/typ_") + kTyphoonNumber + QStringLiteral(".htm")) ? 1
+                                                                                                                 : 0;
     }
 }
 

@@ -83,6 +83,28 @@ void runUntil(const std::function<bool()>& done, int steps, double* doneMs, cons
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+struct Take {
+    double longestMs = 0; // the longest stall
+    double takeMs = 0;    // the take itself
+    double doneMs = 0;    // until `done`
+};
+
+// Runs `take` (the click, or the label's setText) and then the event loop until `done` and 40
+// scroll steps more, measuring the stretches of work between waits.
+Take measureTake(const std::function<void()>& take, const std::function<bool()>& done) {
+    Stalls stalls;
+    QElapsedTimer since;
+    since.start();
+    stalls.begin();
+    take();
+    Take measured;
+    measured.takeMs = since.nsecsElapsed() / 1e6;
+    runUntil(done, 40, &measured.doneMs, since);
+    stalls.end();
+    measured.longestMs = stalls.longestMs();
+    return measured;
+}
+
 struct Folder {
     QTemporaryDir dir;
     Folder() { platform::setProgramFolder(dir.path()); }
@@ -106,20 +128,13 @@ void TakeLine(benchmark::State& state) {
         board.Timer1->start();
         QApplication::processEvents();
         state.ResumeTiming();
-        Stalls stalls;
-        QElapsedTimer since;
-        since.start();
-        stalls.begin();
-        board.Label3_Click();
-        click = std::max(click, since.nsecsElapsed() / 1e6);
-        double doneMs = 0;
-        runUntil([&] { return board.Label1->lineLaidOut(); }, 40, &doneMs, since);
-        stalls.end();
+        const Take take = measureTake([&] { board.Label3_Click(); }, [&] { return board.Label1->lineLaidOut(); });
         state.PauseTiming();
         if (board.tickerText() != line)
             state.SkipWithError("line not taken");
-        longest = std::max(longest, stalls.longestMs());
-        laidOut = std::max(laidOut, doneMs);
+        click = std::max(click, take.takeMs);
+        longest = std::max(longest, take.longestMs);
+        laidOut = std::max(laidOut, take.doneMs);
         state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = longest;
@@ -147,17 +162,14 @@ void BareQLabelTake(benchmark::State& state) {
         scroll.start();
         QApplication::processEvents();
         state.ResumeTiming();
-        Stalls stalls;
-        QElapsedTimer since;
-        since.start();
-        stalls.begin();
-        label.setText(line);
-        label.adjustSize();
-        double doneMs = 0;
-        runUntil([] { return true; }, 40, &doneMs, since);
-        stalls.end();
+        const Take take = measureTake(
+            [&] {
+                label.setText(line);
+                label.adjustSize();
+            },
+            [] { return true; });
         state.PauseTiming();
-        longest = std::max(longest, stalls.longestMs());
+        longest = std::max(longest, take.longestMs);
         state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = longest;

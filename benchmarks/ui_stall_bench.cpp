@@ -46,7 +46,6 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -62,7 +61,6 @@
 namespace {
 
 const char* const kTrayHostFlag = "--tray-host";
-const QString kSitesFolder = QStringLiteral(OMBRIX_SOURCE_DIR "/tests/sites");
 const QString kTyphoonNumber = QStringLiteral("5");
 const QString kTickerPage = QStringLiteral("/typhoon/typ/typ_5.htm");
 const QString kNewsPage = QStringLiteral("/mobilenews/i-mode/free/sougou.html");
@@ -140,14 +138,6 @@ QString caseName(Sites sites) {
         return QStringLiteral("no answer");
     }
     return {};
-}
-
-bool stageProgramFolder(const QString& built, const QString& folder) {
-    if (!bench::stageBuiltFiles(built, folder, {QStringLiteral("*.mp3")}))
-        return false;
-    // Galewick starts the filler at once when its music is there, rather than fetching it.
-    return QFile::copy(QStringLiteral(OMBRIX_SOURCE_DIR "/assets/sounds/Afternoon.mp3"),
-                       folder + QStringLiteral("/sound.mp3"));
 }
 
 // The stall record's file, at full size and mapped here too.
@@ -247,37 +237,28 @@ void runUiStall(benchmark::State& state, Sites sites) {
         return;
     }
     for (auto _ : state) {
-        QTemporaryDir work;
-        const QString folder = work.filePath(QStringLiteral("program"));
-        if (!work.isValid() || !stageProgramFolder(built, folder)) {
-            state.SkipWithError("cannot stage the program folder");
+        // The filler's music is staged so that Galewick starts it at once.
+        const bench::StagedRun run(
+            [&](const QString& folder) {
+                return bench::stageBuiltFilesWithMusic(built, folder, {QStringLiteral("*.mp3")});
+            },
+            kTyphoonNumber, sitePrefix(sites));
+        if (!run.ok()) {
+            state.SkipWithError(run.error());
             return;
         }
-        bench::SampleSite site(work.path(), kSitesFolder, kSitesFolder + QStringLiteral("/www"));
-        if (site.port() == 0) {
-            state.SkipWithError("the sample site did not start");
-            return;
-        }
-        bench::pointSitesAt(folder + QStringLiteral("/Sites.ini"), site.port(), sitePrefix(sites));
-        const QString typhoonIni = folder + QStringLiteral("/Typhoon.ini");
-        WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QStringLiteral("1"), typhoonIni);
-        WriteIniString(QStringLiteral("Typhoon"), QStringLiteral("Number"), kTyphoonNumber, typhoonIni);
-
-        bench::Xvfb x;
-        if (!x.isRunning()) {
-            state.SkipWithError("Xvfb did not start");
-            return;
-        }
-        QProcessEnvironment env = bench::stagedRunEnvironment(x, folder, work.path());
+        const QString folder = run.folder();
+        WriteIniString(QStringLiteral("BBS"), QStringLiteral("Show"), QStringLiteral("1"),
+                       folder + QStringLiteral("/Typhoon.ini"));
+        QProcessEnvironment env = run.environment(QStringLiteral("2024-09-01T14:20:00"));
         env.insert(QStringLiteral("OMBRIX_PACING"), QStringLiteral("0"));
-        env.insert(QStringLiteral("OMBRIX_CLOCK"), QStringLiteral("2024-09-01T14:20:00"));
         if (!bench::registerPlugin(env, folder + QStringLiteral("/Ticklume.dll")) ||
             !bench::registerPlugin(env, folder + QStringLiteral("/filler.dll"))) {
             state.SkipWithError("ombrix-register could not register Ticklume.dll and filler.dll");
             return;
         }
 
-        SharedRecord shared(work.filePath(QStringLiteral("stall.record")));
+        SharedRecord shared(run.workFile(QStringLiteral("stall.record")));
         if (!shared.record()) {
             state.SkipWithError("cannot map the stall record");
             return;
@@ -287,7 +268,7 @@ void runUiStall(benchmark::State& state, Sites sites) {
 
         QProcess program;
         program.setProcessEnvironment(env);
-        program.setStandardErrorFile(work.filePath(QStringLiteral("ombrix.err")));
+        program.setStandardErrorFile(run.workFile(QStringLiteral("ombrix.err")));
         program.start(bench::selfPath(), {QString::fromLatin1(kTrayHostFlag)});
         if (!program.waitForStarted(10000)) {
             state.SkipWithError("the tray host did not start");
@@ -334,8 +315,8 @@ void runUiStall(benchmark::State& state, Sites sites) {
         state.counters["opening_max_ms"] = opening.maxMs;
         state.counters["loop_polls"] = double(loopPolls);
         state.counters["other_polls"] = double(otherPolls);
-        state.counters["ticker"] = requested(work.filePath(QStringLiteral("http.log")), kTickerPage) ? 1 : 0;
-        state.counters["filler"] = requested(work.filePath(QStringLiteral("http.log")), kNewsPage) ? 1 : 0;
+        state.counters["ticker"] = requested(run.workFile(QStringLiteral("http.log")), kTickerPage) ? 1 : 0;
+        state.counters["filler"] = requested(run.workFile(QStringLiteral("http.log")), kNewsPage) ? 1 : 0;
     }
 }
 

@@ -1,7 +1,7 @@
 // update.exe closed by the user through the window manager: the process ends, and nothing is
 // downloaded, written or started after the close.
 #include "tests/Update/update_fixture.h"
-#include "tests/support/desktop.h"
+#include "tests/support/x_server.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -17,26 +17,14 @@ struct UpdateClosed : ::testing::Test {
         if (desktop.missing())
             GTEST_SKIP() << desktop.error().toStdString();
         ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
-        QProcessEnvironment env = desktop.environment();
-        env.insert(QStringLiteral("OMBRIX_PROGRAM_FOLDER"), maker.folder.path());
-        update.setProcessEnvironment(env);
-        update.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        update.setUp(maker.folder.path(), desktop.environment());
     }
-    void TearDown() override {
-        if (update.state() != QProcess::NotRunning) {
-            update.kill();
-            update.waitForFinished(10000);
-        }
-    }
-    void start() {
-        update.start(QStringLiteral(UPDATE_EXE), {});
-        ASSERT_TRUE(update.waitForStarted(10000));
-    }
+    void start() { update.launch(); }
     QStringList packageRequests() const { return maker.sites->requests().filter(QStringLiteral("Ombrixup.exe")); }
 
     testing_support::PrivateDesktop desktop;
     MakerWithPackage maker;
-    QProcess update;
+    update_testing::UpdateExe update;
 };
 
 TEST_F(UpdateClosed, WhileWaitingForOmbrixItEndsAndNeverActs) {

@@ -19,24 +19,13 @@ struct UpdateProcess : ::testing::Test {
         maker.setPublicKey(QString::fromLatin1(key.readAll()));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("OMBRIX_PROGRAM_FOLDER"), maker.folder.path());
-        update.setProcessEnvironment(env);
-        update.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        update.setUp(maker.folder.path(), env);
     }
-    ~UpdateProcess() override {
-        if (update.state() != QProcess::NotRunning) {
-            update.kill();
-            update.waitForFinished(10000);
-        }
-    }
-    void start() {
-        update.start(QStringLiteral(UPDATE_EXE), {});
-        ASSERT_TRUE(update.waitForStarted(10000));
-    }
+    void start() { update.launch(); }
     QString marker() const { return maker.folder.file(QStringLiteral("\\package-ran.txt")); }
 
     MakerWithPackage maker;
-    QProcess update;
+    update_testing::UpdateExe update;
 };
 
 TEST_F(UpdateProcess, DownloadsVerifiesAndStartsThePackage) {

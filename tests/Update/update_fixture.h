@@ -10,7 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -69,6 +72,27 @@ public:
     QTemporaryDir www;
     TestKey key;
     std::unique_ptr<testing_support::SampleSites> sites;
+};
+
+// update.exe as a real process in a program folder, its errors on the test's; killed when it
+// outlives the test.
+class UpdateExe : public QProcess {
+public:
+    UpdateExe() { setProcessChannelMode(QProcess::ForwardedErrorChannel); }
+    ~UpdateExe() override {
+        if (state() != QProcess::NotRunning) {
+            kill();
+            waitForFinished(10000);
+        }
+    }
+    void setUp(const QString& programFolder, QProcessEnvironment env) {
+        env.insert(QStringLiteral("OMBRIX_PROGRAM_FOLDER"), programFolder);
+        setProcessEnvironment(env);
+    }
+    void launch() {
+        start(QStringLiteral(UPDATE_EXE), {});
+        ASSERT_TRUE(waitForStarted(10000));
+    }
 };
 
 // Bytes that are not all alike, so a misplaced piece shows.

@@ -2,7 +2,7 @@
 // the application's last-window rule does not count, and the process ends all the same.
 #include "setup_fixture.h"
 
-#include "tests/support/desktop.h"
+#include "tests/support/x_server.h"
 
 #include <QProcess>
 

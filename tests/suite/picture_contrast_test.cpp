@@ -3,6 +3,7 @@
 // too) and the ticker's backgrounds (the built-in one and the themes'). Every text keeps a
 // contrast ratio of at least 3:1 against the average colour of the picture under it.
 
+#include "tests/program/entrance/entrance_fixture.h"
 #include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/text_fit.h"
@@ -24,12 +25,20 @@
 
 namespace {
 
-struct LeftBarPicture {
+struct Picture {
     const char* name;
     QString file; // under the assets folder; empty for the built-in picture
 };
 
-const LeftBarPicture kPictures[] = {
+std::string pictureName(const ::testing::TestParamInfo<Picture>& info) {
+    return std::string(info.param.name);
+}
+
+QImage assetPicture(const QString& file) {
+    return QImage(QStringLiteral(OMBRIX_SOURCE_DIR "/assets/") + file);
+}
+
+const Picture kPictures[] = {
     {"BuiltIn", QString()},
     {"Storm", QStringLiteral("Skin/台風19号/LeftBar.jpg")},
     {"Simple", QStringLiteral("Skin/Simple/LeftBar.jpg")},
@@ -39,26 +48,7 @@ const LeftBarPicture kPictures[] = {
     {"ScriptNight", QStringLiteral("Script/Night.jpg")},
 };
 
-class LeftBarContrast : public ::testing::TestWithParam<LeftBarPicture> {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        clock.set(QDateTime(QDate(2003, 8, 1), QTime(12, 0, 0)));
-        Ombrix::setTrayNumberLabel(&trayNumber);
-    }
-    void TearDown() override {
-        delete window.data();
-        Ombrix::unloadEntrance();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Ombrix::setTrayNumberLabel(nullptr);
-    }
-
-    testing_support::TempProgramFolder folder;
-    testing_support::Installed<platform::ManualClock> clock;
-    testing_support::Installed<platform::RecordingMessageBox> messages;
-    QLabel trayNumber;
-    QPointer<Ombrix::entrance> window;
-};
+class LeftBarContrast : public entrance_testing::EntranceTest, public ::testing::WithParamInterface<Picture> {};
 
 // The contrast of a visible text over a picture that `holder` stretches over its area, as
 // "text at x,y: ratio" where it is below 3; both lie in one window.
@@ -100,15 +90,12 @@ QStringList lowContrasts(QWidget* window, QWidget* holder, const QImage& picture
 }
 
 TEST_P(LeftBarContrast, EveryLeftBarTextReadsOnThePicture) {
-    window = new Ombrix::entrance;
-    window->systemVersion = [] { return QStringLiteral("6.1.0"); };
-    window->Form_Load();
+    load();
     window->Label65->setText(QStringLiteral("2003年08月01日"));
     window->Label69->setText(QStringLiteral("台風 19 号 発生\n台風 20 号\n台風 21 号 消滅"));
     window->Label21->setText(QStringLiteral("スクリプトエラー"));
-    const QImage bar = GetParam().file.isEmpty()
-                           ? Ombrix::pictures::LeftBar(window->Image22->size()).toImage()
-                           : QImage(QStringLiteral(OMBRIX_SOURCE_DIR "/assets/") + GetParam().file);
+    const QImage bar = GetParam().file.isEmpty() ? Ombrix::pictures::LeftBar(window->Image22->size()).toImage()
+                                                 : assetPicture(GetParam().file);
     ASSERT_FALSE(bar.isNull());
     QStringList faults = lowContrasts(window, window->Image22, bar);
     // The arrow follows the pointer down the launchers.
@@ -121,23 +108,15 @@ TEST_P(LeftBarContrast, EveryLeftBarTextReadsOnThePicture) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, LeftBarContrast, ::testing::ValuesIn(kPictures),
-                         [](const ::testing::TestParamInfo<LeftBarPicture>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Pictures, LeftBarContrast, ::testing::ValuesIn(kPictures), pictureName);
 
-struct BoardPicture {
-    const char* name;
-    QString file; // under the assets folder; empty for the built-in picture
-};
-
-const BoardPicture kBoards[] = {
+const Picture kBoards[] = {
     {"BuiltIn", QString()},
     {"Storm", QStringLiteral("Skin/台風19号/BBSBG.jpg")},
     {"Simple", QStringLiteral("Skin/Simple/BBSBG.jpg")},
 };
 
-class BoardContrast : public ::testing::TestWithParam<BoardPicture> {
+class BoardContrast : public ::testing::TestWithParam<Picture> {
 protected:
     testing_support::TempProgramFolder folder;
     testing_support::Installed<platform::RecordingMessageBox> messages;
@@ -149,17 +128,13 @@ TEST_P(BoardContrast, TheTickersMenuAndLineReadOnTheBackground) {
     // The menu open, as its labels are when the user reads them.
     board.Label7->show();
     board.Label9->show();
-    const QImage picture = GetParam().file.isEmpty()
-                               ? BBS::pictures::boardBackground().toImage()
-                               : QImage(QStringLiteral(OMBRIX_SOURCE_DIR "/assets/") + GetParam().file);
+    const QImage picture =
+        GetParam().file.isEmpty() ? BBS::pictures::boardBackground().toImage() : assetPicture(GetParam().file);
     ASSERT_FALSE(picture.isNull());
     const QStringList faults = lowContrasts(&board, board.Image1, picture);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, BoardContrast, ::testing::ValuesIn(kBoards),
-                         [](const ::testing::TestParamInfo<BoardPicture>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Pictures, BoardContrast, ::testing::ValuesIn(kBoards), pictureName);
 
 } // namespace

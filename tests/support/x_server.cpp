@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QThread>
+#include <QVector>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,20 @@
 #endif
 
 namespace testing_support {
+
+namespace {
+
+void stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+} // namespace
 
 PrivateXServer::PrivateXServer(const QString& screen) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -41,13 +57,7 @@ PrivateXServer::PrivateXServer(const QString& screen) {
 }
 
 PrivateXServer::~PrivateXServer() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    stop(process_);
 }
 
 namespace {
@@ -55,26 +65,62 @@ namespace {
 constexpr char kChildMarker[] = "OMBRIX_PRIVATE_X_CHILD";
 
 #ifdef OMBRIX_TEST_XCB
-// The window manager names a check window on the root that names itself back.
-bool windowManagerAnnounced(xcb_connection_t* c, xcb_window_t root) {
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    if (!atom)
-        return false;
-    auto windowProperty = [&](xcb_window_t window) {
+// An own connection to a private display, for reading and asking its window manager.
+struct Connection {
+    explicit Connection(const QString& display) {
+        connection = xcb_connect(display.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(connection))
+            return;
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    }
+    ~Connection() { xcb_disconnect(connection); }
+    bool ok() const { return root != 0; }
+
+    xcb_atom_t atom(const char* name) const {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return atom;
+    }
+    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const {
         xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        xcb_window_t value = XCB_WINDOW_NONE;
-        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-            value = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        std::free(reply);
+            xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, 4096), nullptr);
+        QByteArray value;
+        if (reply)
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply) * (reply->format / 8));
+        free(reply);
         return value;
-    };
-    const xcb_window_t check = windowProperty(root);
-    const bool announced = check != XCB_WINDOW_NONE && windowProperty(check) == check;
-    std::free(atom);
-    return announced;
-}
+    }
+    // The managed windows with this title.
+    QVector<xcb_window_t> windows(const QString& title) const {
+        QVector<xcb_window_t> found;
+        const QByteArray list = property(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        const auto* ids = reinterpret_cast<const xcb_window_t*>(list.constData());
+        for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
+            const QByteArray name = property(ids[i], atom("_NET_WM_NAME"), atom("UTF8_STRING"));
+            if (QString::fromUtf8(name) == title)
+                found.append(ids[i]);
+        }
+        return found;
+    }
+    // The window manager names a check window on the root that names itself back.
+    bool windowManagerAnnounced() const {
+        const xcb_atom_t name = atom("_NET_SUPPORTING_WM_CHECK");
+        const auto checkWindow = [&](xcb_window_t window) {
+            const QByteArray value = property(window, name, XCB_ATOM_WINDOW);
+            return value.size() >= qsizetype(sizeof(xcb_window_t))
+                       ? *reinterpret_cast<const xcb_window_t*>(value.constData())
+                       : xcb_window_t(XCB_WINDOW_NONE);
+        };
+        const xcb_window_t check = checkWindow(root);
+        return check != XCB_WINDOW_NONE && checkWindow(check) == check;
+    }
+
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+};
 #endif
 
 } // namespace
@@ -86,13 +132,11 @@ PrivateWindowManager::PrivateWindowManager(const QString& display) {
         return;
     }
 #ifdef OMBRIX_TEST_XCB
-    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
+    const Connection x(display);
+    if (!x.ok()) {
         error_ = QStringLiteral("cannot connect to ") + display;
         return;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     process_.setProcessEnvironment(environment);
@@ -101,11 +145,10 @@ PrivateWindowManager::PrivateWindowManager(const QString& display) {
     // Coming up is bounded only so that a window manager that never does fails the check.
     QElapsedTimer waited;
     waited.start();
-    while (!(running_ = windowManagerAnnounced(c, root)) && process_.state() != QProcess::NotRunning &&
+    while (!(running_ = x.windowManagerAnnounced()) && process_.state() != QProcess::NotRunning &&
            waited.elapsed() < 20000) {
         process_.waitForFinished(20);
     }
-    xcb_disconnect(c);
     if (!running_)
         error_ = QStringLiteral("openbox did not come up: ") + QString::fromLocal8Bit(process_.readAllStandardOutput());
 #else
@@ -114,13 +157,95 @@ PrivateWindowManager::PrivateWindowManager(const QString& display) {
 }
 
 PrivateWindowManager::~PrivateWindowManager() {
-    if (process_.state() == QProcess::NotRunning)
+    stop(process_);
+}
+
+PrivateDesktop::PrivateDesktop() {
+#ifndef OMBRIX_TEST_XCB
+    missing_ = true;
+    error_ = QStringLiteral("built without xcb");
+#else
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty()) {
+        missing_ = true;
+        error_ = QStringLiteral("openbox is not installed");
         return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
     }
+    server_ = std::make_unique<PrivateXServer>(QStringLiteral("1024x768x24"));
+    if (server_->missing()) {
+        missing_ = true;
+        error_ = server_->error();
+        return;
+    }
+    if (!server_->isRunning()) {
+        error_ = server_->error();
+        return;
+    }
+    manager_ = std::make_unique<PrivateWindowManager>(display());
+    running_ = manager_->running();
+    if (!running_)
+        error_ = manager_->error();
+#endif
+}
+
+// The window manager goes before its server.
+PrivateDesktop::~PrivateDesktop() = default;
+
+QProcessEnvironment PrivateDesktop::environment(QProcessEnvironment base) const {
+    base.insert(QStringLiteral("DISPLAY"), display());
+    base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return base;
+}
+
+bool PrivateDesktop::hasWindow(const QString& title) const {
+#ifdef OMBRIX_TEST_XCB
+    Connection x(display());
+    return x.ok() && !x.windows(title).isEmpty();
+#else
+    Q_UNUSED(title);
+    return false;
+#endif
+}
+
+bool PrivateDesktop::closeWindow(const QString& title) {
+#ifdef OMBRIX_TEST_XCB
+    Connection x(display());
+    if (!x.ok())
+        return false;
+    QVector<xcb_window_t> windows;
+    for (int i = 0; i < 400 && windows.isEmpty(); ++i) {
+        windows = x.windows(title);
+        if (windows.isEmpty())
+            QThread::msleep(50);
+    }
+    if (windows.isEmpty())
+        return false;
+    // A request that comes while the window manager is still taking the window in may be lost:
+    // asked again, as a user would click again, until the window has left the desktop.
+    for (int tries = 0; tries < 40 && !windows.isEmpty(); ++tries) {
+        for (xcb_window_t window : windows) {
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = window;
+            message.type = x.atom("_NET_CLOSE_WINDOW");
+            message.data.data32[0] = XCB_CURRENT_TIME;
+            message.data.data32[1] = 2; // a pager: the user's own request
+            xcb_send_event(x.connection, 0, x.root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                           reinterpret_cast<const char*>(&message));
+        }
+        xcb_flush(x.connection);
+        for (int i = 0; i < 10 && !windows.isEmpty(); ++i) {
+            QThread::msleep(50);
+            windows = x.windows(title);
+        }
+    }
+    return true;
+#else
+    Q_UNUSED(title);
+    return false;
+#endif
 }
 
 bool inPrivateXChild() {

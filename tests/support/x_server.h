@@ -1,14 +1,18 @@
 #pragma once
 // A private X server (Xvfb) for the few checks that need real windows: its own free display,
-// nothing shared with the desktop the tests run on. Stopped when the object goes.
+// nothing shared with the desktop the tests run on. Stopped when the object goes. With openbox
+// on it, a private desktop (PrivateDesktop, below).
 //
 //   testing_support::PrivateXServer server;
 //   if (server.missing()) GTEST_SKIP() << server.error();
 //   ASSERT_TRUE(server.isRunning()) << server.error();
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace testing_support {
 
@@ -51,6 +55,42 @@ public:
 private:
     QProcess process_;
     bool running_ = false;
+    QString error_;
+};
+
+// A private desktop for the checks that close real windows as a user does: a private X server
+// with openbox managing it. The close goes through the window manager (_NET_CLOSE_WINDOW, what
+// a title bar's close button or a pager asks for), which hands the program WM_DELETE_WINDOW.
+//
+//   testing_support::PrivateDesktop desktop;
+//   if (desktop.missing()) GTEST_SKIP() << desktop.error();
+//   ASSERT_TRUE(desktop.isRunning()) << desktop.error();
+class PrivateDesktop {
+public:
+    PrivateDesktop();
+    ~PrivateDesktop();
+    PrivateDesktop(const PrivateDesktop&) = delete;
+    PrivateDesktop& operator=(const PrivateDesktop&) = delete;
+
+    bool isRunning() const { return running_; }
+    // Xvfb, openbox or xcb is not there: the check is skipped, not failed.
+    bool missing() const { return missing_; }
+    QString error() const { return error_; }
+    QString display() const { return server_ ? server_->display() : QString(); }
+    // The environment of a program shown on this desktop (the real X11 platform).
+    QProcessEnvironment environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+
+    // Whether a managed top-level window with this title is there now.
+    bool hasWindow(const QString& title) const;
+    // Waits (bounded) for the window to be managed, then asks the window manager to close it
+    // until it has left the desktop (bounded). False when it never appeared.
+    bool closeWindow(const QString& title);
+
+private:
+    std::unique_ptr<PrivateXServer> server_;
+    std::unique_ptr<PrivateWindowManager> manager_;
+    bool running_ = false;
+    bool missing_ = false;
     QString error_;
 };
 
