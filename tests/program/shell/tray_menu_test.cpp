@@ -51,16 +51,6 @@ private:
     QStringList items_;
 };
 
-class NoEntrance : public Ombrix::EntranceHooks {
-public:
-    bool isLoaded() const override { return false; }
-    QWidget* window() const override { return nullptr; }
-    QWidget* show() override { return nullptr; }
-    void showEpp() override {}
-    void showOnlyPage(int) override {}
-    void reloadTyphoonList() override {}
-};
-
 // A private session bus: dbus-daemon on an address of its own, named in this process's
 // environment (and so in a child's) while the object lives.
 class PrivateSessionBus {
@@ -140,7 +130,7 @@ TEST(TrayMenuOverDBus, TheRegisteredItemNamesARealMenuOfTheSixItems) {
     {
         platform::QtTrayIcon tray;
         platform::FakeMediaPlayer greeting, farewell;
-        NoEntrance entrance;
+        Ombrix::EntrancePlaceholder entrance;
         Ombrix::frmMainParts parts;
         parts.tray = &tray;
         parts.MediaPlayer1 = &greeting;
