@@ -21,6 +21,10 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace Setup {
 namespace {
 
@@ -327,16 +331,21 @@ void InstallSequence::writeUninstallEntry() {
 }
 
 void InstallSequence::registerPlugins() {
+    // All start in their order and run side by side; their outcomes are read in the same order.
+    std::vector<std::pair<QString, std::unique_ptr<QProcess>>> started;
     for (const QString& name : registrationOrder()) {
         if (!copied_.contains(name))
             continue;
-        QProcess process;
-        process.start(plan_.registerTool, {target(name)});
-        const bool ok = process.waitForStarted(10000) && process.waitForFinished(60000) &&
-                        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        auto process = std::make_unique<QProcess>();
+        process->start(plan_.registerTool, {target(name)});
+        started.emplace_back(name, std::move(process));
+    }
+    for (const auto& [name, process] : started) {
+        const bool ok = process->waitForStarted(10000) && process->waitForFinished(60000) &&
+                        process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
         if (!ok) {
-            process.kill();
-            process.waitForFinished(1000);
+            process->kill();
+            process->waitForFinished(1000);
             registrationFailed_ = true;
             log(registrationFailedMessage(name));
         }
@@ -369,9 +378,15 @@ void InstallSequence::provideSettings() {
     if (platform::files::existsIgnoringCase(target(kSettingsFile)))
         return;
     view_.setStepMaximum(1000);
+    // A pass whose target is still the file the previous pass left has nothing to copy.
+    Stamp left;
     for (int pass = 0; pass <= 1000; ++pass) {
         view_.setStep(pass);
-        copyReplacing(native(plan_.installerFolder, kSettingsFile), target(kSettingsFile));
+        const QString to = platform::files::resolve(target(kSettingsFile));
+        const Stamp now = stampOf(to);
+        if (left.size >= 0 && now == left)
+            continue;
+        left = copyReplacing(native(plan_.installerFolder, kSettingsFile), to) ? stampOf(to) : Stamp{};
     }
 }
 

@@ -112,6 +112,14 @@ Removal::Outcome Removal::run() {
     }
 
     for (const RemovalStage& stage : removalStages()) {
+        QStringList folders;
+        QStringList relatives;
+        for (const RemovalEntry& entry : stage.entries) {
+            folders << (entry.place == Place::System ? QString() : placeFolder(entry.place, installFolder_));
+            relatives << (entry.folder || entry.place == Place::Install || entry.place == Place::System
+                              ? entry.path
+                              : QString(entry.path).replace(QStringLiteral(".lnk"), QStringLiteral(".desktop")));
+        }
         for (int pass = stage.from; pass <= stage.to; ++pass) {
             view_.yield();
             view_.setValue(pass);
@@ -121,12 +129,12 @@ Removal::Outcome Removal::run() {
                 DeleteRegKey(HKEY_LOCAL_MACHINE, kUninstallParent, QStringLiteral("Typhoon"));
                 continue;
             }
-            for (const RemovalEntry& entry : stage.entries) {
-                const QString relative =
-                    entry.folder || entry.place == Place::Install || entry.place == Place::System
-                        ? entry.path
-                        : QString(entry.path).replace(QStringLiteral(".lnk"), QStringLiteral(".desktop"));
-                removeInside(placeFolder(entry.place, installFolder_), relative, entry.folder);
+            for (qsizetype at = 0; at < stage.entries.size(); ++at) {
+                const RemovalEntry& entry = stage.entries[at];
+                // The System folder is asked anew for each file; the others are the page's own.
+                const QString base =
+                    entry.place == Place::System ? placeFolder(entry.place, installFolder_) : folders[at];
+                removeInside(base, relatives[at], entry.folder);
             }
         }
     }
