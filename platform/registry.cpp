@@ -95,8 +95,10 @@ struct ParsedCopy {
     FileIdentity identity;
     QJsonObject root;
     quint64 generation = 0; // counts the copies read; 0 is no copy
-    // Which keys exist in this copy, as asked so far.
+    // Which keys exist in this copy, as asked so far: by the folded path, and by the path as
+    // the caller spelled it.
     QHash<QString, bool> keys;
+    QHash<QString, bool> spelled;
 };
 
 ParsedCopy& parsedCopy() {
@@ -157,6 +159,7 @@ Loaded loadParsed() {
     copy.identity = identity;
     copy.root = root;
     copy.keys.clear();
+    copy.spelled.clear();
     return {root, ++copy.generation};
 }
 
@@ -251,8 +254,19 @@ std::optional<QJsonObject> encode(const QString& name, const QVariant& value) {
 } // namespace
 
 QString storePath() {
-    if (!qEnvironmentVariableIsEmpty("OMBRIX_REGISTRY"))
-        return QDir::cleanPath(qEnvironmentVariable("OMBRIX_REGISTRY"));
+    const QByteArray chosen = qgetenv("OMBRIX_REGISTRY");
+    if (!chosen.isEmpty()) {
+        // Asked for at every look at the store: the cleaned path is kept while the setting stays.
+        static std::mutex lock;
+        static QByteArray lastChosen;
+        static QString lastPath;
+        std::lock_guard<std::mutex> guard(lock);
+        if (chosen != lastChosen) {
+            lastPath = QDir::cleanPath(QString::fromLocal8Bit(chosen));
+            lastChosen = chosen;
+        }
+        return lastPath;
+    }
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || !QDir::isAbsolutePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
@@ -300,23 +314,33 @@ bool createKey(const QString& keyPath) {
 }
 
 bool keyExists(const QString& keyPath) {
+    const Loaded store = loadParsed();
+    ParsedCopy& copy = parsedCopy();
+    if (store.generation != 0) {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (copy.generation == store.generation)
+            if (const auto known = copy.spelled.constFind(keyPath); known != copy.spelled.constEnd())
+                return *known;
+    }
     const QStringList parts = splitPath(keyPath);
     if (parts.isEmpty())
         return false;
-    const Loaded store = loadParsed();
-    ParsedCopy& copy = parsedCopy();
     const QString id = folded(parts.join(QLatin1Char('\\')));
     if (store.generation != 0) {
         std::lock_guard<std::mutex> guard(copy.lock);
         if (copy.generation == store.generation)
-            if (const auto known = copy.keys.constFind(id); known != copy.keys.constEnd())
+            if (const auto known = copy.keys.constFind(id); known != copy.keys.constEnd()) {
+                copy.spelled.insert(keyPath, *known);
                 return *known;
+            }
     }
     const bool exists = find(store.root, parts).has_value();
     if (store.generation != 0) {
         std::lock_guard<std::mutex> guard(copy.lock);
-        if (copy.generation == store.generation)
+        if (copy.generation == store.generation) {
             copy.keys.insert(id, exists);
+            copy.spelled.insert(keyPath, exists);
+        }
     }
     return exists;
 }

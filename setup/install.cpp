@@ -21,6 +21,10 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace Setup {
 namespace {
 
@@ -94,6 +98,26 @@ QString InstallSequence::target(const QString& relative) const {
     return native(plan_.installFolder, relative);
 }
 
+namespace {
+
+struct Stamp {
+    qint64 size = -1;
+    qint64 modified = 0;
+    quint64 inode = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {static_cast<qint64>(info.st_size),
+            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            static_cast<quint64>(info.st_ino)};
+}
+
+} // namespace
+
 bool InstallSequence::run() {
     if (running_)
         return false;
@@ -143,6 +167,7 @@ void InstallSequence::initialise() {
     // and the System folder may not exist yet on a fresh desktop.
     const QStringList roots{QFileInfo(platform::mapWindowsPath(kLocationRecord)).absolutePath(),
                             GetSpecialFolderPath(CSIDL_SYSTEM)};
+    Stamp left;
     for (int pass = 0; pass <= 5000; ++pass) {
         view_.yield();
         view_.setStep(pass);
@@ -152,8 +177,12 @@ void InstallSequence::initialise() {
         QDir().mkpath(plan_.installFolder);
         for (const QString& folder : initialFolders())
             QDir().mkpath(target(folder));
-        WriteIniString(QStringLiteral("Path"), QStringLiteral("Path"), plan_.installFolder,
-                       platform::files::resolve(pathIni));
+        // Writing the same value again into the file the previous pass left changes nothing.
+        const QString written = platform::files::resolve(pathIni);
+        if (left.size >= 0 && stampOf(written) == left)
+            continue;
+        WriteIniString(QStringLiteral("Path"), QStringLiteral("Path"), plan_.installFolder, written);
+        left = stampOf(written);
     }
 }
 
@@ -193,26 +222,6 @@ void InstallSequence::surveyDownloadAndUpdate() {
     view_.showMark(3);
     view_.setStepMaximum(400);
 }
-
-namespace {
-
-struct Stamp {
-    qint64 size = -1;
-    qint64 modified = 0;
-    quint64 inode = 0;
-    bool operator==(const Stamp&) const = default;
-};
-
-Stamp stampOf(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return {static_cast<qint64>(info.st_size),
-            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            static_cast<quint64>(info.st_ino)};
-}
-
-} // namespace
 
 bool InstallSequence::copyRow(const CopyRow& row) {
     const QString source = native(plan_.installerFolder, row.source);
@@ -298,13 +307,21 @@ void InstallSequence::createShortcut() {
     view_.setSlogan(QStringLiteral("より、革新的に！どこが！？と突っ込まれればお終いですが・・・"));
     const QString programs = programsFolder();
     const QString program = target(QStringLiteral("Ombrix.exe"));
+    Stamp left;
     for (int pass = 0; pass <= 200; ++pass) {
         view_.yield();
         view_.setStep(pass);
         QDir().mkpath(native(programs, QStringLiteral("Vortessa")));
         // A shortcut to a program that is not there would only fail when clicked.
-        if (platform::files::presentExact(plan_.installFolder, QStringLiteral("Ombrix.exe")))
-            saveShortcut(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk")), program);
+        if (!platform::files::presentExact(plan_.installFolder, QStringLiteral("Ombrix.exe")))
+            continue;
+        // The shortcut the previous pass saved, still unchanged, is the one this pass would save.
+        const QString saved =
+            platform::files::resolve(shortcutFile(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk"))));
+        if (left.size >= 0 && stampOf(saved) == left)
+            continue;
+        left = saveShortcut(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk")), program) ? stampOf(saved)
+                                                                                                 : Stamp{};
     }
 }
 
@@ -327,16 +344,21 @@ void InstallSequence::writeUninstallEntry() {
 }
 
 void InstallSequence::registerPlugins() {
+    // All start in their order and run side by side; their outcomes are read in the same order.
+    std::vector<std::pair<QString, std::unique_ptr<QProcess>>> started;
     for (const QString& name : registrationOrder()) {
         if (!copied_.contains(name))
             continue;
-        QProcess process;
-        process.start(plan_.registerTool, {target(name)});
-        const bool ok = process.waitForStarted(10000) && process.waitForFinished(60000) &&
-                        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        auto process = std::make_unique<QProcess>();
+        process->start(plan_.registerTool, {target(name)});
+        started.emplace_back(name, std::move(process));
+    }
+    for (const auto& [name, process] : started) {
+        const bool ok = process->waitForStarted(10000) && process->waitForFinished(60000) &&
+                        process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
         if (!ok) {
-            process.kill();
-            process.waitForFinished(1000);
+            process->kill();
+            process->waitForFinished(1000);
             registrationFailed_ = true;
             log(registrationFailedMessage(name));
         }
@@ -369,9 +391,15 @@ void InstallSequence::provideSettings() {
     if (platform::files::existsIgnoringCase(target(kSettingsFile)))
         return;
     view_.setStepMaximum(1000);
+    // A pass whose target is still the file the previous pass left has nothing to copy.
+    Stamp left;
     for (int pass = 0; pass <= 1000; ++pass) {
         view_.setStep(pass);
-        copyReplacing(native(plan_.installerFolder, kSettingsFile), target(kSettingsFile));
+        const QString to = platform::files::resolve(target(kSettingsFile));
+        const Stamp now = stampOf(to);
+        if (left.size >= 0 && now == left)
+            continue;
+        left = copyReplacing(native(plan_.installerFolder, kSettingsFile), to) ? stampOf(to) : Stamp{};
     }
 }
 

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,10 @@ bool isProtectedFolder(const QString& folder) {
         if (!root.isEmpty() && canonicalOrClean(root) == cleaned)
             return true;
     return false;
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 } // namespace
@@ -73,11 +79,29 @@ Removal::Removal(RemovalView& view, QString registerTool) : view_(view), registe
 bool Removal::removeInside(const QString& base, const QString& relative, bool folder) const {
     if (base.isEmpty())
         return false;
-    const QString path = platform::files::resolve(platform::appendName(base, relative));
+    const QString written = platform::appendName(base, relative);
+    struct stat st {};
+    if (const auto known = absent_.constFind(written); known != absent_.constEnd()) {
+        if (::stat(QFile::encodeName(known->folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            st.st_dev == known->device && st.st_ino == known->inode && sameTime(st.st_mtim, known->modified) &&
+            sameTime(st.st_ctim, known->changed))
+            return false;
+        absent_.remove(written);
+    }
+    const QString path = platform::files::resolve(written);
     const QFileInfo entry(path);
     // Most passes find nothing: that answer needs no look at where the entry would lie.
-    if (!entry.exists() && !entry.isSymLink())
+    if (!entry.exists() && !entry.isSymLink()) {
+        QString folder = entry.absolutePath();
+        while (!folder.isEmpty() && ::stat(QFile::encodeName(folder).constData(), &st) != 0) {
+            const QString up = QFileInfo(folder).absolutePath();
+            folder = up == folder ? QString() : up;
+        }
+        if (!folder.isEmpty() && S_ISDIR(st.st_mode))
+            absent_.insert(written, {folder, static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+                                     st.st_mtim, st.st_ctim});
         return false;
+    }
     const QString root = canonicalOrClean(base);
     const QString parent = QFileInfo(entry.absolutePath()).canonicalFilePath();
     if (parent.isEmpty() || (parent != root && !parent.startsWith(root + QLatin1Char('/'))))
@@ -96,6 +120,7 @@ Removal::Outcome Removal::run() {
     if (installFolder_.isEmpty())
         return Outcome::NoRecord;
     running_ = true;
+    absent_.clear();
     view_.setMaximum(20000);
 
     // The eight start in this order and run side by side; each has ended before any file goes.
@@ -112,6 +137,14 @@ Removal::Outcome Removal::run() {
     }
 
     for (const RemovalStage& stage : removalStages()) {
+        QStringList folders;
+        QStringList relatives;
+        for (const RemovalEntry& entry : stage.entries) {
+            folders << (entry.place == Place::System ? QString() : placeFolder(entry.place, installFolder_));
+            relatives << (entry.folder || entry.place == Place::Install || entry.place == Place::System
+                              ? entry.path
+                              : QString(entry.path).replace(QStringLiteral(".lnk"), QStringLiteral(".desktop")));
+        }
         for (int pass = stage.from; pass <= stage.to; ++pass) {
             view_.yield();
             view_.setValue(pass);
@@ -121,12 +154,12 @@ Removal::Outcome Removal::run() {
                 DeleteRegKey(HKEY_LOCAL_MACHINE, kUninstallParent, QStringLiteral("Typhoon"));
                 continue;
             }
-            for (const RemovalEntry& entry : stage.entries) {
-                const QString relative =
-                    entry.folder || entry.place == Place::Install || entry.place == Place::System
-                        ? entry.path
-                        : QString(entry.path).replace(QStringLiteral(".lnk"), QStringLiteral(".desktop"));
-                removeInside(placeFolder(entry.place, installFolder_), relative, entry.folder);
+            for (qsizetype at = 0; at < stage.entries.size(); ++at) {
+                const RemovalEntry& entry = stage.entries[at];
+                // The System folder is asked anew for each file; the others are the page's own.
+                const QString base =
+                    entry.place == Place::System ? placeFolder(entry.place, installFolder_) : folders[at];
+                removeInside(base, relatives[at], entry.folder);
             }
         }
     }

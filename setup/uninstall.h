@@ -1,7 +1,10 @@
 #pragma once
 // The removal of the uninstaller page, headless: the page gives it a view.
 
+#include <QHash>
 #include <QString>
+
+#include <ctime>
 
 namespace Setup {
 
@@ -39,6 +42,16 @@ private:
     QString registerTool_;
     QString installFolder_;
     bool running_ = false;
+    // An entry found missing, and the deepest folder on its way that existed then: while that
+    // folder is unchanged, nothing can have appeared below it.
+    struct Absent {
+        QString folder;
+        quint64 device = 0;
+        quint64 inode = 0;
+        timespec modified{};
+        timespec changed{};
+    };
+    mutable QHash<QString, Absent> absent_;
 };
 
 } // namespace Setup
