@@ -1,5 +1,7 @@
 #include "filenames.h"
 
+#include "fileidentity.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,10 +17,6 @@ namespace {
 
 constexpr auto kListAll = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
-bool sameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 qint64 nanoseconds(const timespec& t) {
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
@@ -29,10 +27,7 @@ qint64 nanoseconds(const timespec& t) {
 // same time.
 struct Listing {
     QString folder;
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
-    timespec changed{};
+    FileIdentity identity;
     QStringList names;
 };
 
@@ -47,8 +42,7 @@ QStringList namesIn(const QString& folder) {
     if (folderFound) {
         std::lock_guard<std::mutex> guard(lock);
         for (const Listing& listing : kept)
-            if (listing.folder == folder && listing.device == st.st_dev && listing.inode == st.st_ino &&
-                sameTime(listing.modified, st.st_mtim) && sameTime(listing.changed, st.st_ctim))
+            if (listing.folder == folder && listing.identity == FileIdentity::of(st))
                 return listing.names;
     }
     timespec listedAt{};
@@ -57,7 +51,7 @@ QStringList namesIn(const QString& folder) {
     if (folderFound && nanoseconds(st.st_mtim) + kSettledNs < nanoseconds(listedAt) &&
         nanoseconds(st.st_ctim) + kSettledNs < nanoseconds(listedAt)) {
         std::lock_guard<std::mutex> guard(lock);
-        kept[nextSlot] = Listing{folder, st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, names};
+        kept[nextSlot] = Listing{folder, FileIdentity::of(st), names};
         nextSlot = (nextSlot + 1) % kept.size();
     }
     return names;

@@ -1,5 +1,7 @@
 #include "registry.h"
 
+#include "fileidentity.h"
+
 #include "lockedfile.h"
 
 #include <QDir>
@@ -69,24 +71,6 @@ std::optional<QJsonObject> parseStore(const QByteArray& bytes) {
         return std::nullopt;
     return doc.object().value(QStringLiteral("root")).toObject();
 }
-
-// Which file a parsed copy came from. A writer of the store replaces the file by a rename (a
-// new inode); any other writer changes the size or the modification time, so a copy is
-// reused only while all of them stay as they were.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-    timespec changed{};
-
-    static FileIdentity of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
-    bool operator==(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
-               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
 
 // The last store read, kept because Setup asks about one key thousands of times in a row.
 struct ParsedCopy {

@@ -98,25 +98,7 @@ QString InstallSequence::target(const QString& relative) const {
     return native(plan_.installFolder, relative);
 }
 
-namespace {
-
-struct Stamp {
-    qint64 size = -1;
-    qint64 modified = 0;
-    quint64 inode = 0;
-    bool operator==(const Stamp&) const = default;
-};
-
-Stamp stampOf(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return {static_cast<qint64>(info.st_size),
-            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            static_cast<quint64>(info.st_ino)};
-}
-
-} // namespace
+using Identity = platform::FileIdentity;
 
 bool InstallSequence::run() {
     if (running_)
@@ -167,7 +149,7 @@ void InstallSequence::initialise() {
     // and the System folder may not exist yet on a fresh desktop.
     const QStringList roots{QFileInfo(platform::mapWindowsPath(kLocationRecord)).absolutePath(),
                             GetSpecialFolderPath(CSIDL_SYSTEM)};
-    Stamp left;
+    Identity left;
     for (int pass = 0; pass <= 5000; ++pass) {
         view_.yield();
         view_.setStep(pass);
@@ -179,10 +161,10 @@ void InstallSequence::initialise() {
             QDir().mkpath(target(folder));
         // Writing the same value again into the file the previous pass left changes nothing.
         const QString written = platform::files::resolve(pathIni);
-        if (left.size >= 0 && stampOf(written) == left)
+        if (left.exists() && Identity::ofPath(written) == left)
             continue;
         WriteIniString(QStringLiteral("Path"), QStringLiteral("Path"), plan_.installFolder, written);
-        left = stampOf(written);
+        left = Identity::ofPath(written);
     }
 }
 
@@ -227,13 +209,12 @@ bool InstallSequence::copyRow(const CopyRow& row) {
     const QString source = native(plan_.installerFolder, row.source);
     const QString to = platform::files::resolve(native(placeFolder(row.place, plan_.installFolder), row.target));
     const auto it = left_.constFind(to);
-    const Stamp now = stampOf(to);
-    if (it != left_.constEnd() && now.size >= 0 && Stamp{it->size, it->modified, it->inode} == now)
+    const Identity now = Identity::ofPath(to);
+    if (it != left_.constEnd() && now.exists() && *it == now)
         return true;
     const bool ok = copyRaw(row, source, to);
-    const Stamp after = ok ? stampOf(platform::files::resolve(to)) : Stamp{};
     if (ok)
-        left_.insert(to, {after.size, after.modified, after.inode});
+        left_.insert(to, Identity::ofPath(platform::files::resolve(to)));
     return ok;
 }
 
@@ -307,7 +288,7 @@ void InstallSequence::createShortcut() {
     view_.setSlogan(QStringLiteral("より、革新的に！どこが！？と突っ込まれればお終いですが・・・"));
     const QString programs = programsFolder();
     const QString program = target(QStringLiteral("Ombrix.exe"));
-    Stamp left;
+    Identity left;
     for (int pass = 0; pass <= 200; ++pass) {
         view_.yield();
         view_.setStep(pass);
@@ -318,10 +299,11 @@ void InstallSequence::createShortcut() {
         // The shortcut the previous pass saved, still unchanged, is the one this pass would save.
         const QString saved =
             platform::files::resolve(shortcutFile(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk"))));
-        if (left.size >= 0 && stampOf(saved) == left)
+        if (left.exists() && Identity::ofPath(saved) == left)
             continue;
-        left = saveShortcut(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk")), program) ? stampOf(saved)
-                                                                                                 : Stamp{};
+        left = saveShortcut(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk")), program)
+                   ? Identity::ofPath(saved)
+                   : Identity{};
     }
 }
 
@@ -392,14 +374,14 @@ void InstallSequence::provideSettings() {
         return;
     view_.setStepMaximum(1000);
     // A pass whose target is still the file the previous pass left has nothing to copy.
-    Stamp left;
+    Identity left;
     for (int pass = 0; pass <= 1000; ++pass) {
         view_.setStep(pass);
         const QString to = platform::files::resolve(target(kSettingsFile));
-        const Stamp now = stampOf(to);
-        if (left.size >= 0 && now == left)
+        const Identity now = Identity::ofPath(to);
+        if (left.exists() && now == left)
             continue;
-        left = copyReplacing(native(plan_.installerFolder, kSettingsFile), to) ? stampOf(to) : Stamp{};
+        left = copyReplacing(native(plan_.installerFolder, kSettingsFile), to) ? Identity::ofPath(to) : Identity{};
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "tables.h"
 
+#include "platform/fileidentity.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -90,12 +92,7 @@ private:
     QSet<QString> copied_;
     // What each copy of the running step left, so a pass that finds the copy as it was left
     // does not write the same bytes again.
-    struct Left {
-        qint64 size = -1;
-        qint64 modified = 0;
-        quint64 inode = 0;
-    };
-    QHash<QString, Left> left_;
+    QHash<QString, platform::FileIdentity> left_;
     QStringList logged_;
     bool registrationFailed_ = false;
     bool recordFailed_ = false;

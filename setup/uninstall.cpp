@@ -42,10 +42,6 @@ bool isProtectedFolder(const QString& folder) {
     return false;
 }
 
-bool sameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 } // namespace
 
 bool isRemovableInstallFolder(const QString& folder) {
@@ -83,8 +79,7 @@ bool Removal::removeInside(const QString& base, const QString& relative, bool fo
     struct stat st {};
     if (const auto known = absent_.constFind(written); known != absent_.constEnd()) {
         if (::stat(QFile::encodeName(known->folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-            st.st_dev == known->device && st.st_ino == known->inode && sameTime(st.st_mtim, known->modified) &&
-            sameTime(st.st_ctim, known->changed))
+            platform::FileIdentity::of(st) == known->identity)
             return false;
         absent_.remove(written);
     }
@@ -98,8 +93,7 @@ bool Removal::removeInside(const QString& base, const QString& relative, bool fo
             folder = up == folder ? QString() : up;
         }
         if (!folder.isEmpty() && S_ISDIR(st.st_mode))
-            absent_.insert(written, {folder, static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
-                                     st.st_mtim, st.st_ctim});
+            absent_.insert(written, {folder, platform::FileIdentity::of(st)});
         return false;
     }
     const QString root = canonicalOrClean(base);

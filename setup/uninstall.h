@@ -6,6 +6,8 @@
 
 #include <ctime>
 
+#include "platform/fileidentity.h"
+
 namespace Setup {
 
 class RemovalView {
@@ -46,10 +48,7 @@ private:
     // folder is unchanged, nothing can have appeared below it.
     struct Absent {
         QString folder;
-        quint64 device = 0;
-        quint64 inode = 0;
-        timespec modified{};
-        timespec changed{};
+        platform::FileIdentity identity;
     };
     mutable QHash<QString, Absent> absent_;
 };
