@@ -1,8 +1,6 @@
 #include "pluginhost.h"
 #include "qttexts.h"
 
-#include "registry.h"
-
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -11,9 +9,6 @@
 
 namespace platform::plugins {
 namespace {
-
-const QString kClassesRoot = QStringLiteral("HKEY_CLASSES_ROOT\\");
-const QString kServerKey = QStringLiteral("\\InprocServer32");
 
 // Libraries stay loaded for the life of the process: a plug-in's windows outlive the object
 // that made them and keep running the library's code. dlopen would hand back the same handle
@@ -24,20 +19,6 @@ QHash<QString, void*> loadedLibraries;
 void setError(QString* error, const QString& text) {
     if (error)
         *error = text;
-}
-
-// A ProgID is one printable ASCII key name: nothing that could walk the key path elsewhere.
-bool validProgId(const QString& progId) {
-    if (progId.isEmpty())
-        return false;
-    for (QChar c : progId)
-        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f || c == QLatin1Char('\\') || c == QLatin1Char('/'))
-            return false;
-    return true;
-}
-
-QString serverKeyOf(const QString& progId) {
-    return kClassesRoot + progId + kServerKey;
 }
 
 void* loadLibrary(const QString& path, QString* error) {
@@ -61,52 +42,7 @@ void* loadLibrary(const QString& path, QString* error) {
     return handle;
 }
 
-// The ProgIDs a library exports; empty when it cannot be loaded or is not a plug-in.
-QStringList exportedClasses(const QString& libraryPath) {
-    void* handle = loadLibrary(libraryPath, nullptr);
-    if (!handle)
-        return {};
-    auto classes = reinterpret_cast<OmbrixPluginClassesFn>(::dlsym(handle, "ombrix_plugin_classes"));
-    if (!classes || !::dlsym(handle, "ombrix_plugin_create"))
-        return {};
-    QStringList names;
-    if (const char* const* list = classes())
-        for (; *list; ++list)
-            if (validProgId(QString::fromLatin1(*list)))
-                names << QString::fromLatin1(*list);
-    return names;
-}
-
 } // namespace
-
-bool registerServer(const QString& libraryPath) {
-    const QStringList classes = exportedClasses(libraryPath);
-    if (classes.isEmpty())
-        return false;
-    const QString canonical = QFileInfo(libraryPath).canonicalFilePath();
-    bool ok = true;
-    for (const QString& progId : classes)
-        ok = registry::setValue(serverKeyOf(progId), QString(), canonical) && ok;
-    return ok;
-}
-
-bool unregisterServer(const QString& libraryPath) {
-    const QStringList classes = exportedClasses(libraryPath);
-    if (classes.isEmpty())
-        return false;
-    bool ok = true;
-    for (const QString& progId : classes)
-        if (registry::keyExists(kClassesRoot + progId))
-            ok = registry::deleteKey(kClassesRoot + progId) && ok;
-    return ok;
-}
-
-QString registeredLibrary(const QString& progId) {
-    if (!validProgId(progId))
-        return {};
-    const std::optional<QVariant> path = registry::value(serverKeyOf(progId), QString());
-    return path ? path->toString() : QString();
-}
 
 std::unique_ptr<PluginObject> createObject(const QString& progId, QString* error) {
     // A plug-in shows Qt's dialogs in Japanese whatever program hosts it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform_export.h"
+#include "platform/registration.h"
 // The in-process plug-in host. A plug-in is a shared library in the program folder holding
 // one or more classes, each registered under its ProgID ("Project1.BBS") in the registry
 // store as COM registration does: HKEY_CLASSES_ROOT\<ProgID>\InprocServer32 = library path.
@@ -9,6 +10,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cstddef>
 #include <iterator>
 #include <memory>
 
@@ -22,25 +25,42 @@ public:
     virtual void main() = 0;
 };
 
-// What "regsvr32 -s" and "regsvr32 -u -s" do, in-process: registers or removes every class
-// the library exports. False when the library cannot be loaded or exports no class.
-OMBRIX_PLATFORM_EXPORT bool registerServer(const QString& libraryPath);
-OMBRIX_PLATFORM_EXPORT bool unregisterServer(const QString& libraryPath);
-
 // Creates the object registered under progId; nullptr (with a reason in *error, never shown
 // to the user) when the ProgID is unknown, the library is missing or the class is not there.
 OMBRIX_PLATFORM_EXPORT std::unique_ptr<PluginObject> createObject(const QString& progId, QString* error = nullptr);
 
-// The library a ProgID is registered to ("" when none).
-OMBRIX_PLATFORM_EXPORT QString registeredLibrary(const QString& progId);
-
 } // namespace platform::plugins
 
-// Each plug-in library exports these two functions (use OMBRIX_PLUGIN_CLASSES below).
+// Each plug-in library exports ombrix_plugin_create and lists its ProgIDs in its classes
+// section; OMBRIX_PLUGIN_CLASSES below makes both from one list.
 extern "C" {
 using OmbrixPluginCreateFn = platform::plugins::PluginObject* (*)(const char* progId);
-using OmbrixPluginClassesFn = const char* const* (*)(); // nullptr-terminated list of ProgIDs
 }
+
+namespace platform::plugins::detail {
+// The section's bytes for a list of entries: each ProgID followed by its NUL.
+template <typename Entry, size_t N> constexpr size_t classesSize(const Entry (&entries)[N]) {
+    size_t size = 0;
+    for (const Entry& e : entries) {
+        const char* name = e.progId;
+        while (*name++)
+            ++size;
+        ++size;
+    }
+    return size;
+}
+template <size_t Size, typename Entry, size_t N>
+constexpr std::array<char, Size> classesText(const Entry (&entries)[N]) {
+    std::array<char, Size> text{};
+    size_t at = 0;
+    for (const Entry& e : entries) {
+        for (const char* name = e.progId; *name; ++name)
+            text[at++] = *name;
+        text[at++] = '\0';
+    }
+    return text;
+}
+} // namespace platform::plugins::detail
 
 // In one .cpp of a plug-in:
 //   OMBRIX_PLUGIN_CLASSES({"Project1.BBS", []() -> platform::plugins::PluginObject* { return new BBS::BBS; }})
@@ -50,13 +70,10 @@ using OmbrixPluginClassesFn = const char* const* (*)(); // nullptr-terminated li
         const char* progId;                                                                                            \
         platform::plugins::PluginObject* (*create)();                                                                  \
     };                                                                                                                 \
-    const OmbrixPluginEntry ombrixPluginEntries[] = {__VA_ARGS__};                                                     \
-    }                                                                                                                  \
-    extern "C" __attribute__((visibility("default"))) const char* const* ombrix_plugin_classes() {                     \
-        static const char* names[std::size(ombrixPluginEntries) + 1] = {};                                             \
-        for (size_t i = 0; i < std::size(ombrixPluginEntries); ++i)                                                    \
-            names[i] = ombrixPluginEntries[i].progId;                                                                  \
-        return names;                                                                                                  \
+    constexpr OmbrixPluginEntry ombrixPluginEntries[] = {__VA_ARGS__};                                                 \
+    [[gnu::section(OMBRIX_PLUGIN_CLASSES_SECTION), gnu::used]] constexpr auto ombrixPluginClasses =                    \
+        platform::plugins::detail::classesText<platform::plugins::detail::classesSize(ombrixPluginEntries)>(           \
+            ombrixPluginEntries);                                                                                      \
     }                                                                                                                  \
     extern "C" __attribute__((visibility("default"))) platform::plugins::PluginObject* ombrix_plugin_create(           \
         const char* progId) {                                                                                          \

@@ -83,6 +83,8 @@ struct ParsedCopy {
     // the caller spelled it.
     QHash<QString, bool> keys;
     QHash<QString, bool> spelled;
+    // Values asked for in this copy, by the key path and name as the caller spelled them.
+    QHash<QString, std::optional<QVariant>> values;
 };
 
 ParsedCopy& parsedCopy() {
@@ -144,6 +146,7 @@ Loaded loadParsed() {
     copy.root = root;
     copy.keys.clear();
     copy.spelled.clear();
+    copy.values.clear();
     return {root, ++copy.generation};
 }
 
@@ -274,11 +277,13 @@ bool setValue(const QString& keyPath, const QString& name, const QVariant& value
     });
 }
 
-std::optional<QVariant> value(const QString& keyPath, const QString& name) {
+namespace {
+
+std::optional<QVariant> valueIn(const QJsonObject& root, const QString& keyPath, const QString& name) {
     const QStringList parts = splitPath(keyPath);
     if (parts.isEmpty())
         return std::nullopt;
-    const std::optional<QJsonObject> key = find(loadForReading(), parts);
+    const std::optional<QJsonObject> key = find(root, parts);
     if (!key)
         return std::nullopt;
     const QJsonValue entry = key->value(QStringLiteral("values")).toObject().value(folded(name));
@@ -291,6 +296,27 @@ std::optional<QVariant> value(const QString& keyPath, const QString& name) {
     if (type == QLatin1String("dword"))
         return QVariant(static_cast<quint32>(stored.value(QStringLiteral("data")).toInteger()));
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QVariant> value(const QString& keyPath, const QString& name) {
+    const Loaded store = loadParsed();
+    ParsedCopy& copy = parsedCopy();
+    const QString asked = keyPath + QChar(0) + name;
+    if (store.generation != 0) {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (copy.generation == store.generation)
+            if (const auto known = copy.values.constFind(asked); known != copy.values.constEnd())
+                return *known;
+    }
+    const std::optional<QVariant> found = valueIn(store.root, keyPath, name);
+    if (store.generation != 0) {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (copy.generation == store.generation)
+            copy.values.insert(asked, found);
+    }
+    return found;
 }
 
 bool createKey(const QString& keyPath) {

@@ -19,7 +19,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <utility>
@@ -37,6 +41,111 @@ std::optional<QByteArray> bytesOf(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+// Whether `copy` differs from `original` anywhere over the original's length (a shorter copy
+// does); nullopt when either cannot be read. Compared piece by piece, stopping at the first
+// difference, so no file is held whole.
+std::optional<bool> differsWithin(const QString& original, const QString& copy) {
+    QFile a(original);
+    QFile b(copy);
+    if (!a.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !b.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    constexpr qint64 kPiece = 256 * 1024;
+    QByteArray left(kPiece, Qt::Uninitialized);
+    QByteArray right(kPiece, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = a.read(left.data(), kPiece);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return false;
+        qint64 have = 0;
+        while (have < got) {
+            const qint64 step = b.read(right.data() + have, got - have);
+            if (step < 0)
+                return std::nullopt;
+            if (step == 0)
+                return true;
+            have += step;
+        }
+        if (std::memcmp(left.constData(), right.constData(), static_cast<size_t>(got)) != 0)
+            return true;
+    }
+}
+
+// The bytes of `from` into `to` (created, or emptied); the kernel copies where it can.
+bool copyBytes(const QString& from, const QString& to) {
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st {};
+    const int out = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode)
+                        ? ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+                        : -1;
+    bool ok = out >= 0;
+    bool kernelCopy = true;
+    char buffer[64 * 1024];
+    while (ok) {
+        if (kernelCopy) {
+            const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (moved > 0)
+                continue;
+            if (moved == 0)
+                break;
+            // Not between these two files: the plain way below, from where the copy stands.
+            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)
+                kernelCopy = false;
+            else
+                ok = errno == EINTR;
+            continue;
+        }
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        for (ssize_t written = 0; ok && written < got;) {
+            const ssize_t step = ::write(out, buffer + written, static_cast<size_t>(got - written));
+            if (step > 0)
+                written += step;
+            else
+                ok = step < 0 && errno == EINTR;
+        }
+    }
+    if (out >= 0 && ::close(out) != 0)
+        ok = false;
+    ::close(in);
+    return ok;
+}
+
+// Creates a folder with its parents; one that exists already costs a single call, which
+// matters to passes that repeat the creation thousands of times.
+struct Folder {
+    explicit Folder(const QString& path) : path(path), encoded(QFile::encodeName(path)) {}
+    void make() const {
+        if (!path.isEmpty() && ::mkdir(encoded.constData(), 0777) != 0 && errno != EEXIST)
+            QDir().mkpath(path);
+    }
+    QString path;
+    QByteArray encoded;
+};
+
+// The folders to make, in order, leaving out one that a later folder lies below: making that
+// one makes its parents too.
+std::vector<Folder> foldersToMake(const QStringList& paths) {
+    std::vector<Folder> folders;
+    for (qsizetype at = 0; at < paths.size(); ++at) {
+        const QString below = paths[at] + QLatin1Char('/');
+        bool implied = false;
+        for (qsizetype later = at + 1; later < paths.size() && !implied; ++later)
+            implied = paths[later].startsWith(below);
+        if (!implied)
+            folders.emplace_back(paths[at]);
+    }
+    return folders;
 }
 
 } // namespace
@@ -77,7 +186,7 @@ bool copyReplacing(const QString& source, const QString& target, const QByteArra
         ok = out.open(QIODevice::WriteOnly) && out.write(*content) == content->size();
         out.close();
     } else {
-        ok = QFile::copy(from, temporary);
+        ok = copyBytes(from, temporary);
     }
     if (ok) {
         QFile::setPermissions(temporary, QFile::permissions(from) | QFile::WriteOwner);
@@ -147,21 +256,25 @@ void InstallSequence::initialise() {
     const QString pathIni = target(QStringLiteral("Path.ini"));
     // The roots outside the install folder that the install writes under: the record's "C:\"
     // and the System folder may not exist yet on a fresh desktop.
-    const QStringList roots{QFileInfo(platform::mapWindowsPath(kLocationRecord)).absolutePath(),
-                            GetSpecialFolderPath(CSIDL_SYSTEM)};
+    QStringList paths{QFileInfo(platform::mapWindowsPath(kLocationRecord)).absolutePath(),
+                      GetSpecialFolderPath(CSIDL_SYSTEM), plan_.installFolder};
+    for (const QString& folder : initialFolders())
+        paths << target(folder);
+    const std::vector<Folder> folders = foldersToMake(paths);
     Identity left;
     for (int pass = 0; pass <= 5000; ++pass) {
         view_.yield();
         view_.setStep(pass);
-        for (const QString& root : roots)
-            if (!root.isEmpty())
-                QDir().mkpath(root);
-        QDir().mkpath(plan_.installFolder);
-        for (const QString& folder : initialFolders())
-            QDir().mkpath(target(folder));
+        for (const Folder& folder : folders)
+            folder.make();
         // Writing the same value again into the file the previous pass left changes nothing.
-        const QString written = platform::files::resolve(pathIni);
-        if (left.exists() && Identity::ofPath(written) == left)
+        QString written = pathIni;
+        Identity now = Identity::ofPath(written);
+        if (!now.exists()) {
+            written = platform::files::resolve(pathIni);
+            now = Identity::ofPath(written);
+        }
+        if (left.exists() && now == left)
             continue;
         WriteIniString(QStringLiteral("Path"), QStringLiteral("Path"), plan_.installFolder, written);
         left = Identity::ofPath(written);
@@ -207,9 +320,13 @@ void InstallSequence::surveyDownloadAndUpdate() {
 
 bool InstallSequence::copyRow(const CopyRow& row) {
     const QString source = native(plan_.installerFolder, row.source);
-    const QString to = platform::files::resolve(native(placeFolder(row.place, plan_.installFolder), row.target));
+    QString to = native(placeFolder(row.place, plan_.installFolder), row.target);
+    Identity now = Identity::ofPath(to);
+    if (!now.exists()) {
+        to = platform::files::resolve(to);
+        now = Identity::ofPath(to);
+    }
     const auto it = left_.constFind(to);
-    const Identity now = Identity::ofPath(to);
     if (it != left_.constEnd() && now.exists() && *it == now)
         return true;
     const bool ok = copyRaw(row, source, to);
@@ -237,11 +354,15 @@ void InstallSequence::copyFiles() {
         if (!step.sloganBefore.isEmpty())
             view_.setSlogan(step.sloganBefore);
         view_.setCopyTexts(step.label1, step.label2);
+        QStringList paths;
+        for (const QString& folder : step.folders)
+            paths << target(folder);
+        const std::vector<Folder> folders = foldersToMake(paths);
         for (int pass = step.from; pass <= step.to; ++pass) {
             view_.yield();
             view_.setStep(pass);
-            for (const QString& folder : step.folders)
-                QDir().mkpath(target(folder));
+            for (const Folder& folder : folders)
+                folder.make();
             for (const CopyRow& row : step.rows)
                 if (copyRow(row) && row.place == Place::Install)
                     copied_.insert(row.target);
@@ -271,15 +392,9 @@ void InstallSequence::checkFiles() {
         const QFileInfo installed(platform::files::resolve(target(name)));
         if (source.isFile() && installed.isFile() && source.size() != installed.size())
             log(sizeMessage(name));
-        const auto original = source.isFile() ? bytesOf(source.filePath()) : std::nullopt;
-        const auto copy = installed.isFile() ? bytesOf(installed.filePath()) : std::nullopt;
-        if (original && copy) {
-            bool differs = false;
-            for (qsizetype at = 0; at < original->size() && !differs; ++at)
-                differs = at >= copy->size() || original->at(at) != copy->at(at);
-            if (differs)
-                log(contentMessage(name));
-        }
+        if (source.isFile() && installed.isFile() &&
+            differsWithin(source.filePath(), installed.filePath()).value_or(false))
+            log(contentMessage(name));
     }
 }
 
@@ -288,11 +403,12 @@ void InstallSequence::createShortcut() {
     view_.setSlogan(QStringLiteral("より、革新的に！どこが！？と突っ込まれればお終いですが・・・"));
     const QString programs = programsFolder();
     const QString program = target(QStringLiteral("Ombrix.exe"));
+    const Folder folder(native(programs, QStringLiteral("Vortessa")));
     Identity left;
     for (int pass = 0; pass <= 200; ++pass) {
         view_.yield();
         view_.setStep(pass);
-        QDir().mkpath(native(programs, QStringLiteral("Vortessa")));
+        folder.make();
         // A shortcut to a program that is not there would only fail when clicked.
         if (!platform::files::presentExact(plan_.installFolder, QStringLiteral("Ombrix.exe")))
             continue;

@@ -117,10 +117,9 @@ bool WriteRegValue(const QString& root, const QString& subkey, const QString& va
     default:
         stored = QVariant(value.toString());
     }
-    if (!platform::registry::keyExists(key) && !platform::registry::createKey(key))
-        return false;
-    // Rewriting what the store holds already changes nothing; reading is much cheaper than a
-    // locked write, and the install writes the entry thousands of times.
+    // Rewriting what the store holds already changes nothing; one look is much cheaper than a
+    // locked write, and the install writes the entry thousands of times. A missing key is
+    // created by the write.
     const std::optional<QVariant> current = platform::registry::value(key, valueName);
     if (current && current->typeId() == stored.typeId() && *current == stored)
         return true;
@@ -135,10 +134,10 @@ bool DeleteRegValue(const QString& root, const QString& subkey, const QString& v
 }
 
 bool DeleteRegKey(const QString& root, const QString& parentKey, const QString& keyName) {
-    const QString parent = keyPath(root, parentKey);
-    if (!platform::registry::keyExists(parent) || keyName.isEmpty())
+    if (keyName.isEmpty())
         return false;
-    const QString key = parent + QLatin1Char('\\') + keyName;
+    // The key is below its parent: one look answers for both.
+    const QString key = keyPath(root, parentKey) + QLatin1Char('\\') + keyName;
     return platform::registry::keyExists(key) && platform::registry::deleteKey(key);
 }
 

@@ -1,16 +1,17 @@
 // ombrix-register [-u] LIBRARY...: registers (or with -u removes) the plug-in classes of each
 // library in the registry store, as "regsvr32 -s" and "regsvr32 -u -s" do. Silent on success;
 // the exit status is 1 when any library failed.
-#include "platform/pluginhost.h"
+#include "platform/registration.h"
 
-#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList libraries = QCoreApplication::arguments().mid(1);
+    QStringList libraries;
+    for (int i = 1; i < argc; ++i)
+        libraries << QFile::decodeName(argv[i]);
     const bool remove = !libraries.isEmpty() && libraries.first() == QLatin1String("-u");
     if (remove)
         libraries.removeFirst();

@@ -90,4 +90,58 @@ TEST_F(PluginHostTest, RegistrationRefusesWhatIsNotAPlugIn) {
     EXPECT_FALSE(QFileInfo::exists(store.filePath("registry.json")));
 }
 
+// Registration reads the ProgIDs from the library's file and runs none of its code.
+TEST(PluginRegistration, ReadsTheDeclaredClassesWithoutLoadingTheLibrary) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    qputenv("OMBRIX_REGISTRY", folder.filePath("registry.json").toUtf8());
+    const QString copy = folder.filePath("Probe.dll");
+    ASSERT_TRUE(QFile::copy(kProbe, copy));
+    EXPECT_EQ(declaredClasses(copy), (QStringList{"Project1.ProbeWindow", "Project1.Failing", "Project1.Absent"}));
+    ASSERT_TRUE(registerServer(copy));
+    EXPECT_EQ(::dlopen(QFile::encodeName(copy).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_EQ(registeredLibrary(QStringLiteral("Project1.Failing")), QFileInfo(copy).canonicalFilePath());
+    qunsetenv("OMBRIX_REGISTRY");
+}
+
+// A damaged file declares nothing, whatever part of it is cut or altered.
+TEST(PluginRegistration, ADamagedLibraryDeclaresNoClass) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile probe(kProbe);
+    ASSERT_TRUE(probe.open(QIODevice::ReadOnly));
+    const QByteArray whole = probe.readAll();
+    // The names stand in the section and, maybe in the same order, among the library's texts:
+    // each change is made wherever they stand.
+    const QByteArray names("Project1.ProbeWindow\0Project1.Failing\0Project1.Absent\0", 54);
+    ASSERT_TRUE(whole.contains(names));
+    const auto everywhere = [&](const QByteArray& from, const QByteArray& to) {
+        return QByteArray(whole).replace(from, to);
+    };
+    QByteArray unended = names;
+    unended.back() = 'x';
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"the header alone", whole.left(64)},
+        {"cut before the section headers", whole.left(whole.size() / 2)},
+        {"cut inside the section headers", whole.left(whole.size() - 100)},
+        {"the section's name changed", everywhere("ombrix_classes", "ombrix_clazzes")},
+        {"a ProgID holding a separator", everywhere(names, QByteArray(names).replace("1.Failing", "1\\Failing"))},
+        {"the names not ended", everywhere(names, unended)},
+        {"another machine's kind", QByteArray(whole).replace(4, 1, QByteArray(1, char(1)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath("Damaged.dll");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        EXPECT_EQ(declaredClasses(path), QStringList());
+    }
+}
+
 } // namespace
