@@ -40,7 +40,9 @@ QPixmap picIcon(int index) {
 frmMain::frmMain(const frmMainParts& parts, QWidget* parent) : QWidget(parent), parts_(parts) {
     initResources();
     setObjectName(QStringLiteral("frmMain"));
-    setWindowIcon(QIcon(QPixmap::fromImage(common::OwnPngPicture(QStringLiteral(":/shell/tray.png")))));
+    // Stored as raw rows: the icon is asked for before the tray icon appears.
+    setWindowIcon(QIcon(
+        QPixmap::fromImage(rawPicture(QStringLiteral(":/shell/tray.argb32"), QImage::Format_ARGB32_Premultiplied))));
     if (!parts_.startPlugin)
         parts_.startPlugin = StartPlugin;
 

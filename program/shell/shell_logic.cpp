@@ -26,6 +26,10 @@ QString GreetingSoundAt(const QDateTime& now) {
 QString TrayTip(const QString& typhoonNumber) {
     constexpr int kTipBytes = 63;
     const QString tip = QStringLiteral("Vortessa 2003 台風") + typhoonNumber + QStringLiteral("号");
+    // No character takes more than two bytes in CP932: a short tip needs no measuring, and the
+    // start, which builds the tip before its tray icon, need not load the converter.
+    if (tip.size() * 2 <= kTipBytes)
+        return tip;
     QString cut;
     int bytes = 0;
     for (QChar c : tip) {

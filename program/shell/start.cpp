@@ -11,54 +11,22 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QResource>
 #include <QImage>
 #include <QPixmap>
-#include <QtEndian>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <cmath>
-#include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
-
-// A static library's resources are linked in only when something names them.
-static void initSplashPictureOnce() {
-    Q_INIT_RESOURCE(splash_raw);
-}
 
 namespace Ombrix {
 namespace {
 
-// The splash picture as the build stored it: width, height, then opaque RGB32 rows. Read in
-// place from the resource and copied once into the pixmap's own rows.
+// The splash picture as the build stored it: opaque RGB32 rows, handed over whole, since an
+// opaque picture in the screen's format needs no conversion.
 QPixmap splashPicture() {
-    static const bool resources = (initSplashPictureOnce(), true);
-    Q_UNUSED(resources);
-    const QResource resource(QStringLiteral(":/shell/splash.rgb32"));
-    const uchar* data = resource.data();
-    const qint64 size = resource.size();
-    if (!data || resource.compressionAlgorithm() != QResource::NoCompression || size < 8)
-        return {};
-    const auto width = qFromLittleEndian<quint32>(data);
-    const auto height = qFromLittleEndian<quint32>(data + 4);
-    if (width == 0 || width > 4096 || height > 4096 || size != 8 + qint64(width) * height * 4)
-        return {};
-    QImage image(int(width), int(height), QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), data + 8 + qsizetype(y) * width * 4, size_t(width) * 4);
-    // Read once: the pages read from the program file need not stay in memory for the
-    // program's life (they are read-only, so the system can read them again if ever needed).
-    const auto page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr first = (quintptr(data) + page - 1) & ~(page - 1);
-    const quintptr end = (quintptr(data) + quintptr(size)) & ~(page - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
-    // Handed over whole: an opaque picture in the screen's format needs no conversion.
-    return QPixmap::fromImage(std::move(image));
+    return QPixmap::fromImage(rawPicture(QStringLiteral(":/shell/splash.rgb32"), QImage::Format_RGB32));
 }
 
 using common::twipsToPixels;

@@ -1,5 +1,6 @@
-// Build tool: an opaque picture as its width, height (32-bit little-endian) and RGB32 rows, so
-// that the splash copies it into place instead of decoding a PNG at start.
+// Build tool: a picture as its width, height (32-bit little-endian) and its rows, so that the
+// program copies it into place instead of decoding a PNG at start. Opaque pictures are stored as
+// RGB32 rows; with --alpha, any picture as premultiplied ARGB32 rows.
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,18 +19,21 @@ static bool isOpaque(const QImage& picture) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s picture.png out.rgb32\n", argv[0]);
+    const bool alpha = argc == 4 && qstrcmp(argv[1], "--alpha") == 0;
+    if (argc != 3 && !alpha) {
+        std::fprintf(stderr, "usage: %s [--alpha] picture.png out.raw\n", argv[0]);
         return 2;
     }
-    const QImage source(QString::fromLocal8Bit(argv[1]));
-    // The rows are drawn as they are: a see-through pixel would show as black.
-    if (source.isNull() || !isOpaque(source)) {
-        std::fprintf(stderr, "%s: not an opaque picture\n", argv[1]);
+    const char* in = argv[argc - 2];
+    const char* to = argv[argc - 1];
+    const QImage source(QString::fromLocal8Bit(in));
+    // RGB32 rows are drawn as they are: a see-through pixel would show as black.
+    if (source.isNull() || (!alpha && !isOpaque(source))) {
+        std::fprintf(stderr, "%s: %s\n", in, source.isNull() ? "not a picture" : "not an opaque picture");
         return 1;
     }
-    const QImage image = source.convertToFormat(QImage::Format_RGB32);
-    QFile out(QString::fromLocal8Bit(argv[2]));
+    const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QFile out(QString::fromLocal8Bit(to));
     if (!out.open(QIODevice::WriteOnly))
         return 1;
     const quint32 size[2] = {qToLittleEndian(quint32(image.width())), qToLittleEndian(quint32(image.height()))};

@@ -123,6 +123,16 @@ TEST_F(FrmMainTest, TrayTipCarriesTheTyphoonNumber) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// The icon the build stores as raw rows is the picture itself, transparency included.
+TEST_F(FrmMainTest, TrayIconIsTheSuitesPicture) {
+    auto window = load();
+    const QImage shown = tray.icon.pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage picture =
+        QImage(QStringLiteral(":/shell/tray.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(shown, picture);
+}
+
 TEST_F(FrmMainTest, TrayTipWithoutNumberHasNothingBetween) {
     auto window = load();
     EXPECT_EQ(tray.tip, QStringLiteral("Vortessa 2003 台風号"));
@@ -134,6 +144,10 @@ TEST(TrayTip, CutToTheRecordsSixtyFourBytes) {
     const QString tip = Ombrix::TrayTip(QString(60, QLatin1Char('9')));
     EXPECT_EQ(tip, QStringLiteral("Vortessa 2003 台風") + QString(45, QLatin1Char('9')));
     EXPECT_EQ(Ombrix::TrayTip(QString(44, QLatin1Char('1')) + QStringLiteral("号")).right(1), QStringLiteral("1"));
+    // Double-byte numbers: 21 fit whole with "号" (62 bytes), 22 leave no room for it.
+    const QString prefix = QStringLiteral("Vortessa 2003 台風");
+    EXPECT_EQ(Ombrix::TrayTip(QString(21, QChar(0x4E00))), prefix + QString(21, QChar(0x4E00)) + QStringLiteral("号"));
+    EXPECT_EQ(Ombrix::TrayTip(QString(22, QChar(0x4E00))), prefix + QString(22, QChar(0x4E00)));
 }
 
 TEST_F(FrmMainTest, TickerStartsOnlyWhenShowReadsExactlyOne) {
