@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QList>
 
+#include <algorithm>
+
 namespace common {
 
 // The busy count of one top-level window, kept on the window itself so that it goes with it.
@@ -40,27 +42,19 @@ public:
 
     // `widget` or a widget holding it was closed or unloaded during the busy time.
     bool cancels(const QWidget* widget) const {
-        for (const QPointer<QWidget>& part : cancelled_)
-            if (part && (part.data() == widget || part->isAncestorOf(widget)))
-                return true;
-        return false;
+        const auto holds = [widget](const QPointer<QWidget>& part) {
+            return part && (part.data() == widget || part->isAncestorOf(widget));
+        };
+        return std::any_of(toClose_.cbegin(), toClose_.cend(), holds) ||
+               std::any_of(toDelete_.cbegin(), toDelete_.cend(), holds);
     }
 
     bool goes(const QWidget* widget) const {
-        for (const QPointer<QWidget>& part : toDelete_)
-            if (part.data() == widget)
-                return true;
-        if (widget->testAttribute(Qt::WA_DeleteOnClose))
-            for (const QPointer<QWidget>& part : toClose_)
-                if (part.data() == widget)
-                    return true;
-        return false;
+        return toDelete_.contains(widget) || (widget->testAttribute(Qt::WA_DeleteOnClose) && toClose_.contains(widget));
     }
 
     enum class Action { Close, Delete };
     void defer(QWidget* target, Action action) {
-        if (!cancelled_.contains(target))
-            cancelled_.append(target);
         QList<QPointer<QWidget>>& list = action == Action::Close ? toClose_ : toDelete_;
         if (!list.contains(target))
             list.append(target);
@@ -91,7 +85,6 @@ private:
             return; // a handler came in meanwhile: its end finishes
         const QList<QPointer<QWidget>> closes = std::exchange(toClose_, {});
         const QList<QPointer<QWidget>> deletes = std::exchange(toDelete_, {});
-        cancelled_.clear();
         for (const QPointer<QWidget>& widget : closes)
             if (widget && !deletes.contains(widget))
                 widget->close();
@@ -103,7 +96,6 @@ private:
     QWidget* window_;
     int depth_ = 0;
     int refusing_ = 0;
-    QList<QPointer<QWidget>> cancelled_;
     QList<QPointer<QWidget>> toClose_;
     QList<QPointer<QWidget>> toDelete_;
 };
@@ -148,23 +140,26 @@ bool isBusy(const QWidget* widget) {
     return state && state->busy();
 }
 
-void closeWhenIdle(QWidget* window) {
-    if (!window)
-        return;
+namespace {
+
+// False when the window is not busy: the caller then acts at once.
+bool deferredWhileBusy(QWidget* window, WindowBusy::Action action) {
     WindowBusy* state = WindowBusy::of(window);
-    if (state && state->busy())
-        state->defer(window, WindowBusy::Action::Close);
-    else
+    if (!state || !state->busy())
+        return false;
+    state->defer(window, action);
+    return true;
+}
+
+} // namespace
+
+void closeWhenIdle(QWidget* window) {
+    if (window && !deferredWhileBusy(window, WindowBusy::Action::Close))
         window->close();
 }
 
 void deleteWhenIdle(QWidget* window) {
-    if (!window)
-        return;
-    WindowBusy* state = WindowBusy::of(window);
-    if (state && state->busy())
-        state->defer(window, WindowBusy::Action::Delete);
-    else
+    if (window && !deferredWhileBusy(window, WindowBusy::Action::Delete))
         delete window;
 }
 

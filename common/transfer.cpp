@@ -9,7 +9,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMetaObject>
-#include <QPointer>
 #include <QThread>
 #include <QWidget>
 #include <QSaveFile>
@@ -453,19 +452,11 @@ QWidget* widgetOf(QObject* object) {
 
 } // namespace
 
-TimerWait::TimerWait() : previous_(timerMarked) {
-    timerMarked = true;
+WaitMark::WaitMark(bool timerStarted) : previous_(timerMarked) {
+    timerMarked = timerStarted;
 }
 
-TimerWait::~TimerWait() {
-    timerMarked = previous_;
-}
-
-UserWait::UserWait() : previous_(timerMarked) {
-    timerMarked = false;
-}
-
-UserWait::~UserWait() {
+WaitMark::~WaitMark() {
     timerMarked = previous_;
 }
 
@@ -482,8 +473,7 @@ void runOffThread(QObject* context, const std::function<void(const std::atomic<b
     }
     const bool holdInput = waitHoldsInput();
     const QEventLoop::ProcessEventsFlags flags = holdInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
-    QPointer<QWidget> widget = widgetOf(context);
-    BusyScope busy(widget);
+    BusyScope busy(widgetOf(context));
 
     std::atomic<bool> done{false};
     QEventLoop loop;
@@ -493,8 +483,7 @@ void runOffThread(QObject* context, const std::function<void(const std::atomic<b
         // The loop outlives this thread: it is left only after the join below.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    const bool previousMark = timerMarked;
-    timerMarked = false; // whatever runs from the loop is a handler of its own
+    const UserWait unmarked; // whatever runs from the loop is a handler of its own
     if (holdInput)
         ++inputHoldingWaits;
     while (!done) {
@@ -506,7 +495,6 @@ void runOffThread(QObject* context, const std::function<void(const std::atomic<b
     }
     if (holdInput)
         --inputHoldingWaits;
-    timerMarked = previousMark;
     worker.join();
 }
 

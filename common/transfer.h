@@ -35,26 +35,27 @@ namespace common {
 // Marks the handler running on this thread, for as long as the marker lives, as one that a
 // timer started (TimerWait) or that the user started (UserWait, the default when no marker
 // lives). Code that runs from inside a wait's loop starts unmarked again.
-class OMBRIX_COMMON_EXPORT TimerWait {
+class OMBRIX_COMMON_EXPORT WaitMark {
 public:
-    TimerWait();
-    ~TimerWait();
-    TimerWait(const TimerWait&) = delete;
-    TimerWait& operator=(const TimerWait&) = delete;
+    ~WaitMark();
+    WaitMark(const WaitMark&) = delete;
+    WaitMark& operator=(const WaitMark&) = delete;
+
+protected:
+    explicit WaitMark(bool timerStarted);
 
 private:
     bool previous_;
 };
 
-class OMBRIX_COMMON_EXPORT UserWait {
+class TimerWait : public WaitMark {
 public:
-    UserWait();
-    ~UserWait();
-    UserWait(const UserWait&) = delete;
-    UserWait& operator=(const UserWait&) = delete;
+    TimerWait() : WaitMark(true) {}
+};
 
-private:
-    bool previous_;
+class UserWait : public WaitMark {
+public:
+    UserWait() : WaitMark(false) {}
 };
 
 // Whether a wait started now would hold user input back.

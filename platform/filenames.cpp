@@ -91,7 +91,7 @@ QString resolve(const QString& path) {
     qsizetype exact = parts.size() - 1;
     while (exact > 0 && !QFileInfo::exists(prefix(exact)))
         --exact;
-    QString current = exact > 0 ? prefix(exact) : (absolute ? QStringLiteral("/") : QString());
+    QString current = prefix(exact);
     bool matching = true;
     for (const QString& part : parts.sliced(exact)) {
         QString next = part;

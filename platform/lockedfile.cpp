@@ -1,5 +1,7 @@
 #include "lockedfile.h"
 
+#include "fileidentity.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,11 +18,13 @@ namespace {
 
 // Reads a freshly opened regular file whole. The size from fstat sizes the buffer, so a file
 // that does not grow takes one read; one that grew meanwhile is read on to its end.
-bool readFd(int fd, QByteArray* out) {
+bool readFd(int fd, QByteArray* out, FileIdentity* identity = nullptr) {
     out->clear();
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
+    if (identity)
+        *identity = FileIdentity::of(st);
     qsizetype filled = 0;
     out->resize(qsizetype(st.st_size) + 1); // one byte more, to see the end in the same read
     for (;;) {
@@ -176,7 +180,7 @@ void removeStaleTemporaries(const QStringList& folders, const QList<QByteArray>&
             removeStale(QFile::encodeName(folder), prefixes, QByteArray(), fresh.st_mtim);
 }
 
-bool readWholeFile(const QString& path, QByteArray* out, bool* missing) {
+bool readWholeFile(const QString& path, QByteArray* out, bool* missing, FileIdentity* identity) {
     if (missing)
         *missing = false;
     int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -185,7 +189,7 @@ bool readWholeFile(const QString& path, QByteArray* out, bool* missing) {
             *missing = errno == ENOENT;
         return false;
     }
-    const bool ok = readFd(fd, out);
+    const bool ok = readFd(fd, out, identity);
     ::close(fd);
     return ok;
 }

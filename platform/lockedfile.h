@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform {
+struct FileIdentity;
+}
+
 namespace platform::detail {
 
 // Holds flock(LOCK_EX) on the folder of `path`, never on the file: the file then appears only
@@ -47,7 +51,9 @@ OMBRIX_PLATFORM_EXPORT bool replaceAtomically(const QString& path, const QByteAr
 OMBRIX_PLATFORM_EXPORT void removeStaleTemporaries(const QStringList& folders, const QList<QByteArray>& prefixes);
 
 // The file's whole content; false when it does not exist or cannot be read (`missing`, when
-// given, tells the first apart).
-OMBRIX_PLATFORM_EXPORT bool readWholeFile(const QString& path, QByteArray* out, bool* missing = nullptr);
+// given, tells the first apart). `identity`, when given, is taken from the file opened, so it
+// names the content read.
+OMBRIX_PLATFORM_EXPORT bool readWholeFile(const QString& path, QByteArray* out, bool* missing = nullptr,
+                                          FileIdentity* identity = nullptr);
 
 } // namespace platform::detail

@@ -18,7 +18,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <utility>
 
 namespace platform {
 namespace {
@@ -74,20 +73,54 @@ QRect availableArea() {
     return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
 }
 
-QStyle::StandardPixmap standardIcon(MsgIcon icon) {
+// Each answer's button in both kinds of box, with the caption a Japanese desktop gives it (Qt's
+// own are English).
+struct AnswerButton {
+    MsgResult answer;
+    QMessageBox::StandardButton standard;
+    QDialogButtonBox::ButtonRole role;
+    const char* caption;
+};
+constexpr AnswerButton kAnswerButtons[] = {
+    {MsgResult::Ok, QMessageBox::Ok, QDialogButtonBox::AcceptRole, "OK"},
+    {MsgResult::Yes, QMessageBox::Yes, QDialogButtonBox::YesRole, "はい(&Y)"},
+    {MsgResult::No, QMessageBox::No, QDialogButtonBox::NoRole, "いいえ(&N)"},
+    {MsgResult::Cancel, QMessageBox::Cancel, QDialogButtonBox::RejectRole, "キャンセル"},
+};
+
+bool offers(MsgButtons buttons, MsgResult answer) {
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return answer == MsgResult::Ok;
+    case MsgButtons::OkCancel:
+        return answer == MsgResult::Ok || answer == MsgResult::Cancel;
+    case MsgButtons::YesNo:
+        return answer == MsgResult::Yes || answer == MsgResult::No;
+    case MsgButtons::YesNoCancel:
+        return answer != MsgResult::Ok;
+    }
+    return false;
+}
+
+// An icon as the message box names it and as the style draws it.
+struct IconKinds {
+    QMessageBox::Icon box;
+    QStyle::StandardPixmap pixmap;
+};
+IconKinds iconKinds(MsgIcon icon) {
     switch (icon) {
-    case MsgIcon::Information:
-        return QStyle::SP_MessageBoxInformation;
-    case MsgIcon::Warning:
-        return QStyle::SP_MessageBoxWarning;
-    case MsgIcon::Critical:
-        return QStyle::SP_MessageBoxCritical;
-    case MsgIcon::Question:
-        return QStyle::SP_MessageBoxQuestion;
     case MsgIcon::None:
         break;
+    case MsgIcon::Information:
+        return {QMessageBox::Information, QStyle::SP_MessageBoxInformation};
+    case MsgIcon::Warning:
+        return {QMessageBox::Warning, QStyle::SP_MessageBoxWarning};
+    case MsgIcon::Critical:
+        return {QMessageBox::Critical, QStyle::SP_MessageBoxCritical};
+    case MsgIcon::Question:
+        return {QMessageBox::Question, QStyle::SP_MessageBoxQuestion};
     }
-    return QStyle::SP_CustomBase;
+    return {QMessageBox::NoIcon, QStyle::SP_CustomBase};
 }
 
 // A box sized to a short text is narrower than its title: the window manager would cut the
@@ -117,60 +150,25 @@ MsgResult showModal(const MessageRecord& m) {
     box.setWindowTitle(effectiveTitle(m.title));
     box.setText(m.text);
     box.setTextFormat(Qt::PlainText);
-    switch (m.icon) {
-    case MsgIcon::None:
-        break;
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case MsgIcon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MsgIcon::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
+    if (m.icon != MsgIcon::None)
+        box.setIcon(iconKinds(m.icon).box);
+    QMessageBox::StandardButtons standard;
+    for (const AnswerButton& button : kAnswerButtons)
+        if (offers(m.buttons, button.answer))
+            standard |= button.standard;
+    box.setStandardButtons(standard);
+    for (const AnswerButton& button : kAnswerButtons) {
+        if (QAbstractButton* shown = box.button(button.standard))
+            shown->setText(QString::fromUtf8(button.caption));
+        if (button.answer == defaultAnswer(m.buttons))
+            box.setDefaultButton(button.standard);
     }
-    switch (m.buttons) {
-    case MsgButtons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case MsgButtons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case MsgButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    case MsgButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    }
-    // The captions a Japanese desktop gives these buttons; Qt's own are English.
-    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
-        {QMessageBox::Ok, "OK"},
-        {QMessageBox::Cancel, "キャンセル"},
-        {QMessageBox::Yes, "はい(&Y)"},
-        {QMessageBox::No, "いいえ(&N)"},
-    };
-    for (const auto& [which, caption] : captions)
-        if (QAbstractButton* button = box.button(which))
-            button->setText(QString::fromUtf8(caption));
-    box.setDefaultButton(defaultAnswer(m.buttons) == MsgResult::Ok ? QMessageBox::Ok : QMessageBox::Yes);
     widenForTitle(box);
-    switch (box.exec()) {
-    case QMessageBox::Cancel:
-        return MsgResult::Cancel;
-    case QMessageBox::Yes:
-        return MsgResult::Yes;
-    case QMessageBox::No:
-        return MsgResult::No;
-    case QMessageBox::Ok:
-        return MsgResult::Ok;
-    default:
-        return closedAnswer(m.buttons);
-    }
+    const int pressed = box.exec();
+    for (const AnswerButton& button : kAnswerButtons)
+        if (pressed == button.standard)
+            return button.answer;
+    return closedAnswer(m.buttons);
 }
 
 } // namespace
@@ -194,7 +192,7 @@ std::unique_ptr<QDialog> scrollingMessageBox(const MessageRecord& m) {
     layout->addLayout(row, 1);
     if (m.icon != MsgIcon::None) {
         auto* icon = new QLabel(box.get());
-        icon->setPixmap(box->style()->standardIcon(standardIcon(m.icon)).pixmap(32, 32));
+        icon->setPixmap(box->style()->standardIcon(iconKinds(m.icon).pixmap).pixmap(32, 32));
         icon->setAlignment(Qt::AlignTop);
         row->addWidget(icon);
     }
@@ -206,32 +204,9 @@ std::unique_ptr<QDialog> scrollingMessageBox(const MessageRecord& m) {
     row->addWidget(text, 1);
 
     auto* buttons = new QDialogButtonBox(box.get());
-    const struct {
-        MsgResult answer;
-        const char* caption;
-        QDialogButtonBox::ButtonRole role;
-    } all[] = {
-        {MsgResult::Ok, "OK", QDialogButtonBox::AcceptRole},
-        {MsgResult::Yes, "はい(&Y)", QDialogButtonBox::YesRole},
-        {MsgResult::No, "いいえ(&N)", QDialogButtonBox::NoRole},
-        {MsgResult::Cancel, "キャンセル", QDialogButtonBox::RejectRole},
-    };
-    const auto offered = [&m](MsgResult answer) {
-        switch (m.buttons) {
-        case MsgButtons::Ok:
-            return answer == MsgResult::Ok;
-        case MsgButtons::OkCancel:
-            return answer == MsgResult::Ok || answer == MsgResult::Cancel;
-        case MsgButtons::YesNo:
-            return answer == MsgResult::Yes || answer == MsgResult::No;
-        case MsgButtons::YesNoCancel:
-            return answer != MsgResult::Ok;
-        }
-        return false;
-    };
     QDialog* dialog = box.get();
-    for (const auto& button : all) {
-        if (!offered(button.answer))
+    for (const AnswerButton& button : kAnswerButtons) {
+        if (!offers(m.buttons, button.answer))
             continue;
         QPushButton* pushed = buttons->addButton(QString::fromUtf8(button.caption), button.role);
         pushed->setDefault(button.answer == defaultAnswer(m.buttons));

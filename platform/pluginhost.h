@@ -9,10 +9,8 @@
 // loaded, so windows that outlive the object keep their code) and asks it for the class.
 
 #include <QString>
-#include <QStringList>
 #include <array>
 #include <cstddef>
-#include <iterator>
 #include <memory>
 
 namespace platform::plugins {

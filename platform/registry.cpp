@@ -5,15 +5,10 @@
 #include "lockedfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <functional>
 #include <mutex>
@@ -79,11 +74,8 @@ struct ParsedCopy {
     FileIdentity identity;
     QJsonObject root;
     quint64 generation = 0; // counts the copies read; 0 is no copy
-    // Which keys exist in this copy, as asked so far: by the folded path, and by the path as
-    // the caller spelled it.
+    // Answers given from this copy, by the key path (and value name) as the caller spelled them.
     QHash<QString, bool> keys;
-    QHash<QString, bool> spelled;
-    // Values asked for in this copy, by the key path and name as the caller spelled them.
     QHash<QString, std::optional<QVariant>> values;
 };
 
@@ -101,43 +93,19 @@ struct Loaded {
 
 Loaded loadParsed() {
     const QString path = storePath();
-    const QByteArray name = QFile::encodeName(path);
     ParsedCopy& copy = parsedCopy();
     // One look at the file answers most calls; a file replaced since is read below.
-    struct stat now {};
-    if (::stat(name.constData(), &now) != 0)
+    const FileIdentity seen = FileIdentity::ofPath(path);
+    if (!seen.exists())
         return {emptyKey(QString()), 0};
     {
         std::lock_guard<std::mutex> guard(copy.lock);
-        if (S_ISREG(now.st_mode) && copy.path == path && copy.identity == FileIdentity::of(now))
+        if (copy.path == path && copy.identity == seen)
             return {copy.root, copy.generation};
     }
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {emptyKey(QString()), 0};
-    // The identity is taken from the open file, so the content read below is the content it names.
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return {emptyKey(QString()), 0};
-    }
-    const FileIdentity identity = FileIdentity::of(st);
-    {
-        std::lock_guard<std::mutex> guard(copy.lock);
-        if (copy.path == path && copy.identity == identity) {
-            ::close(fd);
-            return {copy.root, copy.generation};
-        }
-    }
-    QFile file;
     QByteArray bytes;
-    const bool read = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    if (read)
-        bytes = file.readAll();
-    else
-        ::close(fd);
-    file.close();
-    if (!read || file.error() != QFileDevice::NoError)
+    FileIdentity identity;
+    if (!detail::readWholeFile(path, &bytes, nullptr, &identity))
         return {emptyKey(QString()), 0};
     const QJsonObject root = parseStore(bytes).value_or(emptyKey(QString()));
     std::lock_guard<std::mutex> guard(copy.lock);
@@ -145,9 +113,28 @@ Loaded loadParsed() {
     copy.identity = identity;
     copy.root = root;
     copy.keys.clear();
-    copy.spelled.clear();
     copy.values.clear();
     return {root, ++copy.generation};
+}
+
+// What `answer` says about `asked` in `store`, kept in the copy's `table` while the copy is the
+// one the store came from.
+template <typename T, typename Answer>
+T remembered(QHash<QString, T> ParsedCopy::*table, const Loaded& store, const QString& asked, Answer answer) {
+    ParsedCopy& copy = parsedCopy();
+    if (store.generation != 0) {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (copy.generation == store.generation)
+            if (const auto known = (copy.*table).constFind(asked); known != (copy.*table).constEnd())
+                return *known;
+    }
+    const T found = answer();
+    if (store.generation != 0) {
+        std::lock_guard<std::mutex> guard(copy.lock);
+        if (copy.generation == store.generation)
+            (copy.*table).insert(asked, found);
+    }
+    return found;
 }
 
 QJsonObject loadForReading() {
@@ -302,21 +289,8 @@ std::optional<QVariant> valueIn(const QJsonObject& root, const QString& keyPath,
 
 std::optional<QVariant> value(const QString& keyPath, const QString& name) {
     const Loaded store = loadParsed();
-    ParsedCopy& copy = parsedCopy();
-    const QString asked = keyPath + QChar(0) + name;
-    if (store.generation != 0) {
-        std::lock_guard<std::mutex> guard(copy.lock);
-        if (copy.generation == store.generation)
-            if (const auto known = copy.values.constFind(asked); known != copy.values.constEnd())
-                return *known;
-    }
-    const std::optional<QVariant> found = valueIn(store.root, keyPath, name);
-    if (store.generation != 0) {
-        std::lock_guard<std::mutex> guard(copy.lock);
-        if (copy.generation == store.generation)
-            copy.values.insert(asked, found);
-    }
-    return found;
+    return remembered(&ParsedCopy::values, store, keyPath + QChar(0) + name,
+                      [&] { return valueIn(store.root, keyPath, name); });
 }
 
 bool createKey(const QString& keyPath) {
@@ -325,34 +299,10 @@ bool createKey(const QString& keyPath) {
 
 bool keyExists(const QString& keyPath) {
     const Loaded store = loadParsed();
-    ParsedCopy& copy = parsedCopy();
-    if (store.generation != 0) {
-        std::lock_guard<std::mutex> guard(copy.lock);
-        if (copy.generation == store.generation)
-            if (const auto known = copy.spelled.constFind(keyPath); known != copy.spelled.constEnd())
-                return *known;
-    }
-    const QStringList parts = splitPath(keyPath);
-    if (parts.isEmpty())
-        return false;
-    const QString id = folded(parts.join(QLatin1Char('\\')));
-    if (store.generation != 0) {
-        std::lock_guard<std::mutex> guard(copy.lock);
-        if (copy.generation == store.generation)
-            if (const auto known = copy.keys.constFind(id); known != copy.keys.constEnd()) {
-                copy.spelled.insert(keyPath, *known);
-                return *known;
-            }
-    }
-    const bool exists = find(store.root, parts).has_value();
-    if (store.generation != 0) {
-        std::lock_guard<std::mutex> guard(copy.lock);
-        if (copy.generation == store.generation) {
-            copy.keys.insert(id, exists);
-            copy.spelled.insert(keyPath, exists);
-        }
-    }
-    return exists;
+    return remembered(&ParsedCopy::keys, store, keyPath, [&] {
+        const QStringList parts = splitPath(keyPath);
+        return !parts.isEmpty() && find(store.root, parts).has_value();
+    });
 }
 
 bool deleteValue(const QString& keyPath, const QString& name) {
