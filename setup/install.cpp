@@ -36,13 +36,6 @@ QString native(const QString& folder, const QString& relative) {
     return platform::appendName(folder, relative);
 }
 
-std::optional<QByteArray> bytesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 // Whether `copy` differs from `original` anywhere over the original's length (a shorter copy
 // does); nullopt when either cannot be read. Compared piece by piece, stopping at the first
 // difference, so no file is held whole.
@@ -209,6 +202,24 @@ QString InstallSequence::target(const QString& relative) const {
 
 using Identity = platform::FileIdentity;
 
+namespace {
+
+// A file as a pass finds it: its path as the file system has it and what is there now. Most
+// passes find the name as written, at the cost of one look.
+struct Found {
+    QString path;
+    Identity identity;
+};
+
+Found lookUp(const QString& path) {
+    if (const Identity now = Identity::ofPath(path); now.exists())
+        return {path, now};
+    const QString resolved = platform::files::resolve(path);
+    return {resolved, Identity::ofPath(resolved)};
+}
+
+} // namespace
+
 bool InstallSequence::run() {
     if (running_)
         return false;
@@ -268,16 +279,11 @@ void InstallSequence::initialise() {
         for (const Folder& folder : folders)
             folder.make();
         // Writing the same value again into the file the previous pass left changes nothing.
-        QString written = pathIni;
-        Identity now = Identity::ofPath(written);
-        if (!now.exists()) {
-            written = platform::files::resolve(pathIni);
-            now = Identity::ofPath(written);
-        }
-        if (left.exists() && now == left)
+        const Found file = lookUp(pathIni);
+        if (left.exists() && file.identity == left)
             continue;
-        WriteIniString(QStringLiteral("Path"), QStringLiteral("Path"), plan_.installFolder, written);
-        left = Identity::ofPath(written);
+        WriteIniString(QStringLiteral("Path"), QStringLiteral("Path"), plan_.installFolder, file.path);
+        left = Identity::ofPath(file.path);
     }
 }
 
@@ -320,25 +326,20 @@ void InstallSequence::surveyDownloadAndUpdate() {
 
 bool InstallSequence::copyRow(const CopyRow& row) {
     const QString source = native(plan_.installerFolder, row.source);
-    QString to = native(placeFolder(row.place, plan_.installFolder), row.target);
-    Identity now = Identity::ofPath(to);
-    if (!now.exists()) {
-        to = platform::files::resolve(to);
-        now = Identity::ofPath(to);
-    }
-    const auto it = left_.constFind(to);
-    if (it != left_.constEnd() && now.exists() && *it == now)
+    const Found to = lookUp(native(placeFolder(row.place, plan_.installFolder), row.target));
+    const auto it = left_.constFind(to.path);
+    if (it != left_.constEnd() && to.identity.exists() && *it == to.identity)
         return true;
-    const bool ok = copyRaw(row, source, to);
+    const bool ok = copyRaw(row, source, to.path);
     if (ok)
-        left_.insert(to, Identity::ofPath(platform::files::resolve(to)));
+        left_.insert(to.path, Identity::ofPath(to.path));
     return ok;
 }
 
 bool InstallSequence::copyRaw(const CopyRow& row, const QString& source, const QString& to) {
     if (!row.fillProgramFolder)
         return copyReplacing(source, to);
-    const auto bytes = bytesOf(platform::files::resolve(source));
+    const auto bytes = common::textfile::readBytes(platform::files::resolve(source));
     const auto folder = platform::codepage::toCp932(plan_.installFolder);
     if (!bytes || !folder)
         return false;
@@ -413,12 +414,11 @@ void InstallSequence::createShortcut() {
         if (!platform::files::presentExact(plan_.installFolder, QStringLiteral("Ombrix.exe")))
             continue;
         // The shortcut the previous pass saved, still unchanged, is the one this pass would save.
-        const QString saved =
-            platform::files::resolve(shortcutFile(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk"))));
-        if (left.exists() && Identity::ofPath(saved) == left)
+        const Found saved = lookUp(shortcutFile(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk"))));
+        if (left.exists() && saved.identity == left)
             continue;
         left = saveShortcut(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk")), program)
-                   ? Identity::ofPath(saved)
+                   ? Identity::ofPath(saved.path)
                    : Identity{};
     }
 }
@@ -493,11 +493,11 @@ void InstallSequence::provideSettings() {
     Identity left;
     for (int pass = 0; pass <= 1000; ++pass) {
         view_.setStep(pass);
-        const QString to = platform::files::resolve(target(kSettingsFile));
-        const Identity now = Identity::ofPath(to);
-        if (left.exists() && now == left)
+        const Found to = lookUp(target(kSettingsFile));
+        if (left.exists() && to.identity == left)
             continue;
-        left = copyReplacing(native(plan_.installerFolder, kSettingsFile), to) ? Identity::ofPath(to) : Identity{};
+        left = copyReplacing(native(plan_.installerFolder, kSettingsFile), to.path) ? Identity::ofPath(to.path)
+                                                                                    : Identity{};
     }
 }
 
