@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QPainter>
@@ -112,8 +111,8 @@ void setInstallerFolder(const QString& folder) {
 }
 
 QString readLocationRecord() {
-    const QString record = platform::mapWindowsPath(QStringLiteral("C:\\Location.txt"));
-    if (!platform::files::presentExact(QFileInfo(record).absolutePath(), QStringLiteral("Location.txt")))
+    const QString record = platform::mapWindowsPath(kLocationRecord);
+    if (!platform::files::presentExact(QFileInfo(record).absolutePath(), QFileInfo(record).fileName()))
         return {};
     const auto lines = common::textfile::readLines(record);
     return lines && !lines->isEmpty() ? lines->first().section(QLatin1Char(','), 0, 0) : QString();
@@ -282,8 +281,8 @@ Install1::Install1() : SetupPage(QStringLiteral("Installer")) {
 }
 
 void Install1::Form_Load() {
-    const QString record = platform::mapWindowsPath(QStringLiteral("C:\\Location.txt"));
-    if (platform::files::presentExact(QFileInfo(record).absolutePath(), QStringLiteral("Location.txt")))
+    const QString record = platform::mapWindowsPath(kLocationRecord);
+    if (platform::files::presentExact(QFileInfo(record).absolutePath(), QFileInfo(record).fileName()))
         Module1::InstallFolder = readLocationRecord();
     Label5->setEnabled(holdsMainProgram(Module1::InstallFolder));
 }

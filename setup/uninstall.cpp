@@ -54,8 +54,8 @@ QString missingRecordMessage() {
 }
 
 QString recordedInstallFolder() {
-    const QString record = platform::mapWindowsPath(QStringLiteral("C:\\Location.txt"));
-    if (!platform::files::presentExact(QFileInfo(record).absolutePath(), QStringLiteral("Location.txt")))
+    const QString record = platform::mapWindowsPath(kLocationRecord);
+    if (!platform::files::presentExact(QFileInfo(record).absolutePath(), QFileInfo(record).fileName()))
         return {};
     const auto lines = common::textfile::readLines(record);
     if (!lines || lines->isEmpty())

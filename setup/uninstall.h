@@ -4,8 +4,6 @@
 #include <QHash>
 #include <QString>
 
-#include <ctime>
-
 #include "platform/fileidentity.h"
 
 namespace Setup {
