@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cerrno>
 #include <cstring>
@@ -25,7 +24,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -442,23 +440,19 @@ void InstallSequence::writeUninstallEntry() {
 }
 
 void InstallSequence::registerPlugins() {
-    // All start in their order and run side by side; their outcomes are read in the same order.
-    std::vector<std::pair<QString, std::unique_ptr<QProcess>>> started;
+    QStringList names;
+    QList<QStringList> arguments;
     for (const QString& name : registrationOrder()) {
         if (!copied_.contains(name))
             continue;
-        auto process = std::make_unique<QProcess>();
-        process->start(plan_.registerTool, {target(name)});
-        started.emplace_back(name, std::move(process));
+        names << name;
+        arguments << QStringList{target(name)};
     }
-    for (const auto& [name, process] : started) {
-        const bool ok = process->waitForStarted(10000) && process->waitForFinished(60000) &&
-                        process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        if (!ok) {
-            process->kill();
-            process->waitForFinished(1000);
+    const QList<bool> outcomes = runRegistrations(plan_.registerTool, arguments);
+    for (qsizetype at = 0; at < names.size(); ++at) {
+        if (!outcomes[at]) {
             registrationFailed_ = true;
-            log(registrationFailedMessage(name));
+            log(registrationFailedMessage(names[at]));
         }
     }
 }

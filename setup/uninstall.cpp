@@ -10,12 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <sys/stat.h>
-
-#include <memory>
-#include <vector>
 
 namespace Setup {
 namespace {
@@ -118,17 +114,10 @@ Removal::Outcome Removal::run() {
     view_.setMaximum(20000);
 
     // The eight start in this order and run side by side; each has ended before any file goes.
-    std::vector<std::unique_ptr<QProcess>> unregistrations;
-    for (const QString& name : unregistrationOrder()) {
-        auto process = std::make_unique<QProcess>();
-        process->start(registerTool_, {QStringLiteral("-u"), platform::appendName(installFolder_, name)});
-        unregistrations.push_back(std::move(process));
-    }
-    for (const auto& process : unregistrations) {
-        if (process->waitForStarted(10000) && !process->waitForFinished(60000))
-            process->kill();
-        process->waitForFinished(1000);
-    }
+    QList<QStringList> unregistrations;
+    for (const QString& name : unregistrationOrder())
+        unregistrations << QStringList{QStringLiteral("-u"), platform::appendName(installFolder_, name)};
+    runRegistrations(registerTool_, unregistrations);
 
     for (const RemovalStage& stage : removalStages()) {
         QStringList folders;
