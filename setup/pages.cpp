@@ -6,7 +6,6 @@
 #include "common/busy.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
-#include "common/textfile.h"
 #include "common/transfer.h"
 #include "common/windows.h"
 #include "platform/codepage.h"
@@ -108,14 +107,6 @@ QString installerFolder() {
 
 void setInstallerFolder(const QString& folder) {
     installerOverride() = folder;
-}
-
-QString readLocationRecord() {
-    const QString record = platform::mapWindowsPath(kLocationRecord);
-    if (!platform::files::presentExact(QFileInfo(record).absolutePath(), QFileInfo(record).fileName()))
-        return {};
-    const auto lines = common::textfile::readLines(record);
-    return lines && !lines->isEmpty() ? lines->first().section(QLatin1Char(','), 0, 0) : QString();
 }
 
 static bool holdsMainProgram(const QString& folder) {

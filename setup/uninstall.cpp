@@ -49,17 +49,17 @@ QString missingRecordMessage() {
         "設定ファイルが見つかりません\r\n再度インストールしてからアンインストールを実行してみてください");
 }
 
-QString recordedInstallFolder() {
+QString readLocationRecord() {
     const QString record = platform::mapWindowsPath(kLocationRecord);
     if (!platform::files::presentExact(QFileInfo(record).absolutePath(), QFileInfo(record).fileName()))
         return {};
     const auto lines = common::textfile::readLines(record);
-    if (!lines || lines->isEmpty())
-        return {};
-    const QString folder = lines->first().section(QLatin1Char(','), 0, 0);
-    if (!isRemovableInstallFolder(folder))
-        return {};
-    return folder;
+    return lines && !lines->isEmpty() ? lines->first().section(QLatin1Char(','), 0, 0) : QString();
+}
+
+QString recordedInstallFolder() {
+    const QString folder = readLocationRecord();
+    return isRemovableInstallFolder(folder) ? folder : QString();
 }
 
 Removal::Removal(RemovalView& view, QString registerTool) : view_(view), registerTool_(std::move(registerTool)) {
