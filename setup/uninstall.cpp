@@ -1,5 +1,6 @@
 #include "uninstall.h"
 
+#include "shortcut.h"
 #include "system.h"
 #include "tables.h"
 
@@ -126,7 +127,7 @@ Removal::Outcome Removal::run() {
             folders << (entry.place == Place::System ? QString() : placeFolder(entry.place, installFolder_));
             relatives << (entry.folder || entry.place == Place::Install || entry.place == Place::System
                               ? entry.path
-                              : QString(entry.path).replace(QStringLiteral(".lnk"), QStringLiteral(".desktop")));
+                              : shortcutFile(entry.path));
         }
         for (int pass = stage.from; pass <= stage.to; ++pass) {
             view_.yield();
