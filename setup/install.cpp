@@ -139,6 +139,22 @@ std::vector<Folder> foldersToMake(const QStringList& paths) {
     return folders;
 }
 
+using Identity = platform::FileIdentity;
+
+// A file as a pass finds it: its path as the file system has it and what is there now. Most
+// passes find the name as written, at the cost of one look.
+struct Found {
+    QString path;
+    Identity identity;
+};
+
+Found lookUp(const QString& path) {
+    if (const Identity now = Identity::ofPath(path); now.exists())
+        return {path, now};
+    const QString resolved = platform::files::resolve(path);
+    return {resolved, Identity::ofPath(resolved)};
+}
+
 } // namespace
 
 QString missingMessage(const QString& name) {
@@ -197,26 +213,6 @@ InstallSequence::InstallSequence(InstallPlan plan, InstallView& view, common::In
 QString InstallSequence::target(const QString& relative) const {
     return native(plan_.installFolder, relative);
 }
-
-using Identity = platform::FileIdentity;
-
-namespace {
-
-// A file as a pass finds it: its path as the file system has it and what is there now. Most
-// passes find the name as written, at the cost of one look.
-struct Found {
-    QString path;
-    Identity identity;
-};
-
-Found lookUp(const QString& path) {
-    if (const Identity now = Identity::ofPath(path); now.exists())
-        return {path, now};
-    const QString resolved = platform::files::resolve(path);
-    return {resolved, Identity::ofPath(resolved)};
-}
-
-} // namespace
 
 bool InstallSequence::run() {
     if (running_)
