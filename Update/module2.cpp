@@ -3,7 +3,6 @@
 
 #include "form1.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>

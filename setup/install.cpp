@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cerrno>
 #include <cstring>
@@ -25,7 +24,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -34,13 +32,6 @@ namespace {
 
 QString native(const QString& folder, const QString& relative) {
     return platform::appendName(folder, relative);
-}
-
-std::optional<QByteArray> bytesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
 }
 
 // Whether `copy` differs from `original` anywhere over the original's length (a shorter copy
@@ -148,6 +139,22 @@ std::vector<Folder> foldersToMake(const QStringList& paths) {
     return folders;
 }
 
+using Identity = platform::FileIdentity;
+
+// A file as a pass finds it: its path as the file system has it and what is there now. Most
+// passes find the name as written, at the cost of one look.
+struct Found {
+    QString path;
+    Identity identity;
+};
+
+Found lookUp(const QString& path) {
+    if (const Identity now = Identity::ofPath(path); now.exists())
+        return {path, now};
+    const QString resolved = platform::files::resolve(path);
+    return {resolved, Identity::ofPath(resolved)};
+}
+
 } // namespace
 
 QString missingMessage(const QString& name) {
@@ -206,8 +213,6 @@ InstallSequence::InstallSequence(InstallPlan plan, InstallView& view, common::In
 QString InstallSequence::target(const QString& relative) const {
     return native(plan_.installFolder, relative);
 }
-
-using Identity = platform::FileIdentity;
 
 bool InstallSequence::run() {
     if (running_)
@@ -268,16 +273,11 @@ void InstallSequence::initialise() {
         for (const Folder& folder : folders)
             folder.make();
         // Writing the same value again into the file the previous pass left changes nothing.
-        QString written = pathIni;
-        Identity now = Identity::ofPath(written);
-        if (!now.exists()) {
-            written = platform::files::resolve(pathIni);
-            now = Identity::ofPath(written);
-        }
-        if (left.exists() && now == left)
+        const Found file = lookUp(pathIni);
+        if (left.exists() && file.identity == left)
             continue;
-        WriteIniString(QStringLiteral("Path"), QStringLiteral("Path"), plan_.installFolder, written);
-        left = Identity::ofPath(written);
+        WriteIniString(QStringLiteral("Path"), QStringLiteral("Path"), plan_.installFolder, file.path);
+        left = Identity::ofPath(file.path);
     }
 }
 
@@ -320,25 +320,20 @@ void InstallSequence::surveyDownloadAndUpdate() {
 
 bool InstallSequence::copyRow(const CopyRow& row) {
     const QString source = native(plan_.installerFolder, row.source);
-    QString to = native(placeFolder(row.place, plan_.installFolder), row.target);
-    Identity now = Identity::ofPath(to);
-    if (!now.exists()) {
-        to = platform::files::resolve(to);
-        now = Identity::ofPath(to);
-    }
-    const auto it = left_.constFind(to);
-    if (it != left_.constEnd() && now.exists() && *it == now)
+    const Found to = lookUp(native(placeFolder(row.place, plan_.installFolder), row.target));
+    const auto it = left_.constFind(to.path);
+    if (it != left_.constEnd() && to.identity.exists() && *it == to.identity)
         return true;
-    const bool ok = copyRaw(row, source, to);
+    const bool ok = copyRaw(row, source, to.path);
     if (ok)
-        left_.insert(to, Identity::ofPath(platform::files::resolve(to)));
+        left_.insert(to.path, Identity::ofPath(to.path));
     return ok;
 }
 
 bool InstallSequence::copyRaw(const CopyRow& row, const QString& source, const QString& to) {
     if (!row.fillProgramFolder)
         return copyReplacing(source, to);
-    const auto bytes = bytesOf(platform::files::resolve(source));
+    const auto bytes = common::textfile::readBytes(platform::files::resolve(source));
     const auto folder = platform::codepage::toCp932(plan_.installFolder);
     if (!bytes || !folder)
         return false;
@@ -413,12 +408,11 @@ void InstallSequence::createShortcut() {
         if (!platform::files::presentExact(plan_.installFolder, QStringLiteral("Ombrix.exe")))
             continue;
         // The shortcut the previous pass saved, still unchanged, is the one this pass would save.
-        const QString saved =
-            platform::files::resolve(shortcutFile(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk"))));
-        if (left.exists() && Identity::ofPath(saved) == left)
+        const Found saved = lookUp(shortcutFile(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk"))));
+        if (left.exists() && saved.identity == left)
             continue;
         left = saveShortcut(native(programs, QStringLiteral("Vortessa\\Vortessa.lnk")), program)
-                   ? Identity::ofPath(saved)
+                   ? Identity::ofPath(saved.path)
                    : Identity{};
     }
 }
@@ -442,23 +436,19 @@ void InstallSequence::writeUninstallEntry() {
 }
 
 void InstallSequence::registerPlugins() {
-    // All start in their order and run side by side; their outcomes are read in the same order.
-    std::vector<std::pair<QString, std::unique_ptr<QProcess>>> started;
+    QStringList names;
+    QList<QStringList> arguments;
     for (const QString& name : registrationOrder()) {
         if (!copied_.contains(name))
             continue;
-        auto process = std::make_unique<QProcess>();
-        process->start(plan_.registerTool, {target(name)});
-        started.emplace_back(name, std::move(process));
+        names << name;
+        arguments << QStringList{target(name)};
     }
-    for (const auto& [name, process] : started) {
-        const bool ok = process->waitForStarted(10000) && process->waitForFinished(60000) &&
-                        process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        if (!ok) {
-            process->kill();
-            process->waitForFinished(1000);
+    const QList<bool> outcomes = runRegistrations(plan_.registerTool, arguments);
+    for (qsizetype at = 0; at < names.size(); ++at) {
+        if (!outcomes[at]) {
             registrationFailed_ = true;
-            log(registrationFailedMessage(name));
+            log(registrationFailedMessage(names[at]));
         }
     }
 }
@@ -493,11 +483,11 @@ void InstallSequence::provideSettings() {
     Identity left;
     for (int pass = 0; pass <= 1000; ++pass) {
         view_.setStep(pass);
-        const QString to = platform::files::resolve(target(kSettingsFile));
-        const Identity now = Identity::ofPath(to);
-        if (left.exists() && now == left)
+        const Found to = lookUp(target(kSettingsFile));
+        if (left.exists() && to.identity == left)
             continue;
-        left = copyReplacing(native(plan_.installerFolder, kSettingsFile), to) ? Identity::ofPath(to) : Identity{};
+        left = copyReplacing(native(plan_.installerFolder, kSettingsFile), to.path) ? Identity::ofPath(to.path)
+                                                                                    : Identity{};
     }
 }
 

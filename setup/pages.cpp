@@ -6,7 +6,6 @@
 #include "common/busy.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
-#include "common/textfile.h"
 #include "common/transfer.h"
 #include "common/windows.h"
 #include "platform/codepage.h"
@@ -18,7 +17,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QPainter>
@@ -109,14 +107,6 @@ QString installerFolder() {
 
 void setInstallerFolder(const QString& folder) {
     installerOverride() = folder;
-}
-
-QString readLocationRecord() {
-    const QString record = platform::mapWindowsPath(QStringLiteral("C:\\Location.txt"));
-    if (!platform::files::presentExact(QFileInfo(record).absolutePath(), QStringLiteral("Location.txt")))
-        return {};
-    const auto lines = common::textfile::readLines(record);
-    return lines && !lines->isEmpty() ? lines->first().section(QLatin1Char(','), 0, 0) : QString();
 }
 
 static bool holdsMainProgram(const QString& folder) {
@@ -282,8 +272,8 @@ Install1::Install1() : SetupPage(QStringLiteral("Installer")) {
 }
 
 void Install1::Form_Load() {
-    const QString record = platform::mapWindowsPath(QStringLiteral("C:\\Location.txt"));
-    if (platform::files::presentExact(QFileInfo(record).absolutePath(), QStringLiteral("Location.txt")))
+    const QString record = platform::mapWindowsPath(kLocationRecord);
+    if (platform::files::presentExact(QFileInfo(record).absolutePath(), QFileInfo(record).fileName()))
         Module1::InstallFolder = readLocationRecord();
     Label5->setEnabled(holdsMainProgram(Module1::InstallFolder));
 }

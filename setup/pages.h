@@ -46,9 +46,6 @@ void setInstallerFolder(const QString& folder);
 // Shows a page maximised and returns it; the caller unloads the page it leaves.
 QWidget* showPage(PageId id);
 
-// The install record's first item (up to a comma or the line's end); "" without a record.
-QString readLocationRecord();
-
 class SetupPage : public QWidget {
     Q_OBJECT
 public:

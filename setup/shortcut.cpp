@@ -13,6 +13,24 @@ QString shortcutFile(const QString& lnkPath) {
     return lnkPath + QStringLiteral(".desktop");
 }
 
+namespace {
+
+// Text as a desktop entry's string value holds it: backslash and newline escaped.
+QString stringValue(const QString& text) {
+    QString value;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            value += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            value += QStringLiteral("\\n");
+        else
+            value += c;
+    }
+    return value;
+}
+
+} // namespace
+
 QString execArgument(const QString& argument) {
     QString quoted = QStringLiteral("\"");
     for (const QChar c : argument) {
@@ -21,18 +39,8 @@ QString execArgument(const QString& argument) {
         quoted += c;
     }
     quoted += QLatin1Char('"');
-    QString value;
-    for (const QChar c : quoted) {
-        if (c == QLatin1Char('\\'))
-            value += QStringLiteral("\\\\");
-        else if (c == QLatin1Char('\n'))
-            value += QStringLiteral("\\n");
-        else if (c == QLatin1Char('%'))
-            value += QStringLiteral("%%");
-        else
-            value += c;
-    }
-    return value;
+    // The string value's escapes bring in no "%" of their own.
+    return stringValue(quoted).replace(QLatin1Char('%'), QStringLiteral("%%"));
 }
 
 QByteArray desktopEntry(const QString& name, const QString& targetPath) {
@@ -40,17 +48,8 @@ QByteArray desktopEntry(const QString& name, const QString& targetPath) {
         QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n").arg(name, execArgument(targetPath));
     // A shortcut shows its program's icon: the suite's, installed beside the program. Icon=
     // takes no quoting, only the escapes of a string value.
-    const QString icon = QFileInfo(targetPath).absolutePath() + QStringLiteral("/Ombrix.png");
-    QString value;
-    for (const QChar c : icon) {
-        if (c == QLatin1Char('\\'))
-            value += QStringLiteral("\\\\");
-        else if (c == QLatin1Char('\n'))
-            value += QStringLiteral("\\n");
-        else
-            value += c;
-    }
-    text += QStringLiteral("Icon=%1\n").arg(value);
+    text += QStringLiteral("Icon=%1\n")
+                .arg(stringValue(QFileInfo(targetPath).absolutePath() + QStringLiteral("/Ombrix.png")));
     return text.toUtf8();
 }
 

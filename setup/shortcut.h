@@ -1,6 +1,6 @@
 #pragma once
 // What the scripting shell's shortcuts become here: "X.lnk" is the desktop entry "X.desktop"
-// (UTF-8, with Type, Name and Exec only).
+// (UTF-8, with Type, Name, Exec and Icon).
 
 #include <QString>
 
@@ -10,7 +10,7 @@ namespace Setup {
 QString shortcutFile(const QString& lnkPath);
 
 // One argument of an Exec line: quoted as the Desktop Entry rules ask (", `, $ and \ escaped
-// inside the quotes), then escaped as a string value (\ doubled) with % as %%.
+// inside the quotes), then escaped as a string value (\ doubled, a newline as \n) with % as %%.
 QString execArgument(const QString& argument);
 
 // The entry's bytes for a target program; the name is the entry's file name without suffix.

@@ -7,9 +7,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QStorageInfo>
 #include <QVBoxLayout>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace Setup {
 namespace {
@@ -139,6 +142,26 @@ bool DeleteRegKey(const QString& root, const QString& parentKey, const QString& 
     // The key is below its parent: one look answers for both.
     const QString key = keyPath(root, parentKey) + QLatin1Char('\\') + keyName;
     return platform::registry::keyExists(key) && platform::registry::deleteKey(key);
+}
+
+QList<bool> runRegistrations(const QString& tool, const QList<QStringList>& argumentLists) {
+    std::vector<std::unique_ptr<QProcess>> started;
+    for (const QStringList& arguments : argumentLists) {
+        auto process = std::make_unique<QProcess>();
+        process->start(tool, arguments);
+        started.push_back(std::move(process));
+    }
+    QList<bool> outcomes;
+    for (const auto& process : started) {
+        const bool ok = process->waitForStarted(10000) && process->waitForFinished(60000) &&
+                        process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        if (!ok) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
+        outcomes << ok;
+    }
+    return outcomes;
 }
 
 namespace MSHBF {

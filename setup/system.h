@@ -4,7 +4,9 @@
 
 #include "tables.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -38,6 +40,11 @@ bool WriteRegValue(const QString& root, const QString& subkey, const QString& va
 // False when the key is missing (it is not created) or the value could not be deleted.
 bool DeleteRegValue(const QString& root, const QString& subkey, const QString& valueName);
 bool DeleteRegKey(const QString& root, const QString& parentKey, const QString& keyName);
+
+// Runs the registration tool once for each argument list, all started in order and running side
+// by side, then waited for in the same order (ten seconds to start, a minute to end; one that
+// overruns is killed). Whether each ended normally with status 0, in that order.
+QList<bool> runRegistrations(const QString& tool, const QList<QStringList>& argumentLists);
 
 namespace MSHBF {
 

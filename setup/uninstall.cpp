@@ -1,5 +1,6 @@
 #include "uninstall.h"
 
+#include "shortcut.h"
 #include "system.h"
 #include "tables.h"
 
@@ -10,12 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <sys/stat.h>
-
-#include <memory>
-#include <vector>
 
 namespace Setup {
 namespace {
@@ -53,17 +50,17 @@ QString missingRecordMessage() {
         "設定ファイルが見つかりません\r\n再度インストールしてからアンインストールを実行してみてください");
 }
 
-QString recordedInstallFolder() {
-    const QString record = platform::mapWindowsPath(QStringLiteral("C:\\Location.txt"));
-    if (!platform::files::presentExact(QFileInfo(record).absolutePath(), QStringLiteral("Location.txt")))
+QString readLocationRecord() {
+    const QString record = platform::mapWindowsPath(kLocationRecord);
+    if (!platform::files::presentExact(QFileInfo(record).absolutePath(), QFileInfo(record).fileName()))
         return {};
     const auto lines = common::textfile::readLines(record);
-    if (!lines || lines->isEmpty())
-        return {};
-    const QString folder = lines->first().section(QLatin1Char(','), 0, 0);
-    if (!isRemovableInstallFolder(folder))
-        return {};
-    return folder;
+    return lines && !lines->isEmpty() ? lines->first().section(QLatin1Char(','), 0, 0) : QString();
+}
+
+QString recordedInstallFolder() {
+    const QString folder = readLocationRecord();
+    return isRemovableInstallFolder(folder) ? folder : QString();
 }
 
 Removal::Removal(RemovalView& view, QString registerTool) : view_(view), registerTool_(std::move(registerTool)) {
@@ -118,17 +115,10 @@ Removal::Outcome Removal::run() {
     view_.setMaximum(20000);
 
     // The eight start in this order and run side by side; each has ended before any file goes.
-    std::vector<std::unique_ptr<QProcess>> unregistrations;
-    for (const QString& name : unregistrationOrder()) {
-        auto process = std::make_unique<QProcess>();
-        process->start(registerTool_, {QStringLiteral("-u"), platform::appendName(installFolder_, name)});
-        unregistrations.push_back(std::move(process));
-    }
-    for (const auto& process : unregistrations) {
-        if (process->waitForStarted(10000) && !process->waitForFinished(60000))
-            process->kill();
-        process->waitForFinished(1000);
-    }
+    QList<QStringList> unregistrations;
+    for (const QString& name : unregistrationOrder())
+        unregistrations << QStringList{QStringLiteral("-u"), platform::appendName(installFolder_, name)};
+    runRegistrations(registerTool_, unregistrations);
 
     for (const RemovalStage& stage : removalStages()) {
         QStringList folders;
@@ -137,7 +127,7 @@ Removal::Outcome Removal::run() {
             folders << (entry.place == Place::System ? QString() : placeFolder(entry.place, installFolder_));
             relatives << (entry.folder || entry.place == Place::Install || entry.place == Place::System
                               ? entry.path
-                              : QString(entry.path).replace(QStringLiteral(".lnk"), QStringLiteral(".desktop")));
+                              : shortcutFile(entry.path));
         }
         for (int pass = stage.from; pass <= stage.to; ++pass) {
             view_.yield();

@@ -4,8 +4,6 @@
 #include <QHash>
 #include <QString>
 
-#include <ctime>
-
 #include "platform/fileidentity.h"
 
 namespace Setup {
@@ -24,6 +22,9 @@ QString missingRecordMessage();
 // Whether the removal may remove from this folder: not empty, absolute, and neither a root,
 // the home folder nor one of the suite's own mapped roots. The folder page asks the same.
 bool isRemovableInstallFolder(const QString& folder);
+
+// The install record's first item (up to a comma or the line's end); "" without a record.
+QString readLocationRecord();
 
 // The install folder of "C:\Location.txt" (its first item), or "" when there is no record or
 // the record names no folder that may be removed from.

@@ -6,6 +6,8 @@
 // Sizes follow the entrance's controls at 15 twips per pixel: title strip 725 x 18, left bar
 // 120 x 580, tab bar 725 x 22, close and minimise 16 x 16; the ticker background 505 x 90.
 
+#include "plugins/BBS/menu_strip.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -136,17 +138,6 @@ void drawLeftBarPanels(QPainter& p, QColor rail) {
     p.restore();
 }
 
-// The ticker's menu labels draw in the default (black) text colour over the top 26 of the
-// background's 90 lines; its close mark is pale blue at the right end, which stays dark.
-void drawBoardMenuStrip(QPainter& p) {
-    QLinearGradient strip(0, 0, 0, 26);
-    strip.setColorAt(0, QColor(236, 240, 248));
-    strip.setColorAt(1, QColor(196, 206, 224));
-    p.fillRect(QRect(0, 0, 468, 26), strip);
-    p.setPen(QColor(90, 110, 140));
-    p.drawLine(0, 26, 467, 26);
-}
-
 bool save(const QImage& image, const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
     const QByteArray format = path.endsWith(QLatin1String(".bmp")) ? "BMP" : "JPG";
@@ -212,7 +203,7 @@ bool makeStormTheme(const QString& skin) {
         for (int y = 3; y < board.height(); y += 6)
             for (int x = 3; x < board.width(); x += 6)
                 p.drawPoint(x, y);
-        drawBoardMenuStrip(p);
+        BBS::drawMenuStrip(p);
     }
     return save(title, folder + "TitleB.jpg") && save(left, folder + "LeftBar.jpg") &&
            save(menu, folder + "MenuB.jpg") && save(unload, folder + "UnloadB.bmp") &&
@@ -246,7 +237,7 @@ bool makeSimpleTheme(const QString& skin) {
     board.fill(QColor(20, 22, 26));
     {
         QPainter p(&board);
-        drawBoardMenuStrip(p);
+        BBS::drawMenuStrip(p);
     }
     return save(title, folder + "TitleB.jpg") && save(left, folder + "LeftBar.jpg") &&
            save(menu, folder + "MenuB.jpg") && save(unload, folder + "UnloadB.bmp") &&

@@ -6,6 +6,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/..}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-c++ -std=c++20 -fPIC -O1 -o "$work/make_theme_pictures" "$here/make_theme_pictures.cpp" \
+c++ -std=c++20 -fPIC -O1 -I"$here/../.." -o "$work/make_theme_pictures" "$here/make_theme_pictures.cpp" \
     $(pkg-config --cflags --libs Qt6Gui)
 QT_QPA_PLATFORM=offscreen "$work/make_theme_pictures" "$out"

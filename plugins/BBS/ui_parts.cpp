@@ -1,5 +1,7 @@
 #include "ui_parts.h"
 
+#include "menu_strip.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -93,15 +95,7 @@ QPixmap boardBackground() {
     QPixmap pixmap = blank(505, 90);
     QPainter p(&pixmap);
     p.fillRect(pixmap.rect(), Qt::black);
-    // A light strip for the menu labels, which draw in the default text colour (the picture is
-    // stretched to the window, so 26 of its 90 lines make the labels' 16 pixels). It stops short
-    // of the pale blue close mark, which reads on the dark end.
-    QLinearGradient strip(0, 0, 0, 26);
-    strip.setColorAt(0, QColor(236, 240, 248));
-    strip.setColorAt(1, QColor(196, 206, 224));
-    p.fillRect(QRect(0, 0, 468, 26), strip);
-    p.setPen(QColor(90, 110, 140));
-    p.drawLine(0, 26, 467, 26);
+    drawMenuStrip(p);
     // The dot matrix of an LED board under the ticker.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 56, 0));

@@ -1,7 +1,5 @@
 #include "annalor_window.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>

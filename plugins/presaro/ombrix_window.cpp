@@ -1,6 +1,5 @@
 #include "ombrix_window.h"
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QListWidget>
 #include <QPlainTextEdit>

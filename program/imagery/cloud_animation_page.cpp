@@ -15,7 +15,6 @@
 #include "platform/messagebox.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>

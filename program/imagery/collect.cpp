@@ -13,7 +13,6 @@
 #include "platform/messagebox.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProgressBar>

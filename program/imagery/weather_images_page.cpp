@@ -11,7 +11,6 @@
 #include "platform/filenames.h"
 #include "platform/folders.h"
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QImageReader>
 #include <QProgressBar>

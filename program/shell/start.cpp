@@ -9,7 +9,6 @@
 #include "platform/folders.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
