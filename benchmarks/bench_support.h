@@ -2,6 +2,8 @@
 // sample site, a program folder staged from the built deliverables, and CPU readings from /proc.
 #pragma once
 
+#include "tests/support/processes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
@@ -27,7 +29,7 @@ int measuredSeconds(int fallback = 30);
 
 // User + system time of a running process, all its threads, in seconds.
 std::optional<double> cpuSeconds(qint64 pid);
-void stopProcess(QProcess& process);
+using testing_support::stopProcess;
 
 // An X server of its own on a display number it picks itself (-displayfd), stopped on destruction.
 class Xvfb {

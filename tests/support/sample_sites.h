@@ -81,7 +81,6 @@ private:
     bool start(QProcess& process, const QString& script, const QStringList& arguments, const QString& portFile,
                int& port);
     void writeSitesIni(const QString& programFolder);
-    static void stop(QProcess& process);
 
     SampleSitesOptions options_;
     QTemporaryDir work_;
