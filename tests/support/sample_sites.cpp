@@ -189,14 +189,4 @@ QStringList SampleSites::heldRequests() const {
     return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-void SampleSites::setDelay(int milliseconds) {
-    QFile delay(work_.filePath(QStringLiteral("http-state/delay")));
-    if (milliseconds <= 0) {
-        delay.remove();
-        return;
-    }
-    if (delay.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        delay.write(QByteArray::number(milliseconds));
-}
-
 } // namespace testing_support

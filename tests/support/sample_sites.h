@@ -64,12 +64,10 @@ public:
     void clearRequests();
 
     // From hold() to release() every request waits before its answer; heldRequests() lists
-    // the raw paths that began to wait, oldest first. setDelay() makes every answer wait so
-    // many milliseconds (0 for none).
+    // the raw paths that began to wait, oldest first.
     void hold();
     void release();
     QStringList heldRequests() const;
-    void setDelay(int milliseconds);
 
     // The sources of the sample sites: tests/sites in the source tree.
     static QString sitesSourceFolder();
