@@ -6,12 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <chrono>
-#include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace bench {
@@ -48,55 +45,6 @@ std::optional<double> cpuSeconds(qint64 pid) {
     if (fields.size() < 13)
         return std::nullopt;
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-void stopProcess(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
-Xvfb::Xvfb() {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) {
-        error_ = QStringLiteral("Xvfb is not installed");
-        return;
-    }
-    error_ = QStringLiteral("Xvfb did not start");
-    int fds[2];
-    if (pipe(fds) != 0)
-        return;
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.setStandardErrorFile(QProcess::nullDevice());
-    // The write end is inherited by the server alone: it is closed here as soon as it started.
-    process_.start(xvfb, {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
-                          QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")});
-    const bool started = process_.waitForStarted(5000);
-    close(fds[1]);
-    if (started) {
-        pollfd wait{fds[0], POLLIN, 0};
-        QByteArray number;
-        char c = 0;
-        while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        if (!number.isEmpty()) {
-            display_ = QStringLiteral(":") + QString::fromLatin1(number);
-            error_.clear();
-        } else {
-            error_ = QStringLiteral("Xvfb named no display");
-        }
-    }
-    close(fds[0]);
-}
-
-Xvfb::~Xvfb() {
-    stopProcess(process_);
 }
 
 QProcessEnvironment displayEnvironment(const Xvfb& x) {

@@ -2,6 +2,9 @@
 // sample site, a program folder staged from the built deliverables, and CPU readings from /proc.
 #pragma once
 
+#include "tests/support/processes.h"
+#include "tests/support/x_server.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
@@ -27,26 +30,12 @@ int measuredSeconds(int fallback = 30);
 
 // User + system time of a running process, all its threads, in seconds.
 std::optional<double> cpuSeconds(qint64 pid);
-void stopProcess(QProcess& process);
+using testing_support::stopProcess;
 
-// An X server of its own on a display number it picks itself (-displayfd), stopped on destruction.
-class Xvfb {
+// An X server of its own on a free display, with a 1280x1024 screen, stopped on destruction.
+class Xvfb : public testing_support::PrivateXServer {
 public:
-    Xvfb();
-    ~Xvfb();
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
-
-    bool isRunning() const { return !display_.isEmpty(); }
-    QString display() const { return display_; }
-    // Why there is no display, when there is none.
-    QString error() const { return error_; }
-    qint64 pid() const { return process_.processId(); }
-
-private:
-    QProcess process_;
-    QString display_;
-    QString error_;
+    Xvfb() : PrivateXServer(QStringLiteral("1280x1024x24")) {}
 };
 
 // The environment of a program on `x`'s display alone.

@@ -21,6 +21,7 @@
 // OMBRIX_PROGRAM_FOLDER names it.
 #include "bench_support.h"
 #include "tray_program.h"
+#include "tests/support/x_server.h"
 
 #include "program/shell/entrance.h"
 #include "program/shell/frmmain.h"
@@ -35,68 +36,37 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace {
 
 // ---- the private X server's window manager ----
 
-// True once a window manager has announced itself on the root window (_NET_SUPPORTING_WM_CHECK).
-bool windowManagerRunning(const QString& display) {
-    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return false;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-    bool running = false;
-    if (atom && atom->atom != XCB_ATOM_NONE) {
-        xcb_get_property_reply_t* property =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        running = property && xcb_get_property_value_length(property) > 0;
-        free(property);
-    }
-    free(atom);
-    xcb_disconnect(c);
-    return running;
-}
-
+// openbox on the private X server, when it is installed; without it windows are mapped unmanaged.
 class WindowManager {
 public:
     explicit WindowManager(const QString& display) {
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (openbox.isEmpty()) {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
             note_ = QStringLiteral("no window manager (openbox is not installed): windows are mapped unmanaged");
             return;
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        process_.setProcessEnvironment(env);
-        process_.start(openbox, {"--sm-disable"});
-        for (int i = 0; i < 200 && !windowManagerRunning(display); ++i)
-            QThread::msleep(25);
-        note_ = windowManagerRunning(display) ? QStringLiteral("openbox")
-                                              : QStringLiteral("openbox did not come up: windows are mapped unmanaged");
+        manager_.emplace(display);
+        note_ = manager_->running() ? QStringLiteral("openbox")
+                                    : QStringLiteral("openbox did not come up: windows are mapped unmanaged");
     }
-    ~WindowManager() { bench::stopProcess(process_); }
     QString note() const { return note_; }
 
 private:
-    QProcess process_;
+    std::optional<testing_support::PrivateWindowManager> manager_;
     QString note_;
 };
 

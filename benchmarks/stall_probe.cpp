@@ -70,8 +70,6 @@ void enterLoopPoll() {
     const std::int64_t last = record->lastReturnNs.load(std::memory_order_relaxed);
     if (last > 0) {
         const std::int64_t gap = now - last;
-        if (gap > record->largestGapNs.load(std::memory_order_relaxed))
-            record->largestGapNs.store(gap, std::memory_order_relaxed);
         if (gap >= stallprobe::kListedGapNs) {
             const std::int64_t n = record->gapCount.load(std::memory_order_relaxed);
             record->gaps[n % stallprobe::kGapCapacity] = {last, now};
@@ -99,7 +97,6 @@ __attribute__((constructor)) void openRecord() {
             if (mapped != MAP_FAILED) {
                 record = static_cast<stallprobe::Record*>(mapped);
                 probedPid = getpid();
-                record->pid = probedPid;
                 record->magic = stallprobe::kMagic;
             }
         }

@@ -12,7 +12,7 @@
 namespace stallprobe {
 
 constexpr std::uint32_t kMagic = 0x4c4c5453; // "STLL"
-// Gaps shorter than this are only counted into the largest gap, never listed.
+// Gaps shorter than this are not listed.
 constexpr std::int64_t kListedGapNs = 10'000'000;
 constexpr int kGapCapacity = 8192;
 // The environment variable naming the record's file; the benchmark creates it at full size.
@@ -25,7 +25,6 @@ struct Gap {
 
 struct Record {
     std::uint32_t magic;
-    std::int32_t pid;
     // 0 before the first poll of the loop.
     std::atomic<std::int64_t> lastReturnNs;
     std::atomic<std::int32_t> inLoopPoll;
@@ -33,7 +32,6 @@ struct Record {
     // Polls of the main thread from anywhere else (a transfer's, the X connection's replies):
     // time inside them is stall time.
     std::atomic<std::int64_t> otherPolls;
-    std::atomic<std::int64_t> largestGapNs;
     // Gaps of at least kListedGapNs; once more than kGapCapacity, the list wraps round.
     std::atomic<std::int64_t> gapCount;
     Gap gaps[kGapCapacity];

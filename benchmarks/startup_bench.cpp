@@ -23,6 +23,7 @@
 
 #include "bench_support.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/x_server.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -89,14 +90,10 @@ public:
         }
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         pidAtom_ = internAtom(c_, "_NET_WM_PID");
-        const xcb_atom_t wmCheck = internAtom(c_, "_NET_SUPPORTING_WM_CHECK");
         const xcb_atom_t tray = internAtom(c_, "_NET_SYSTEM_TRAY_S0");
         const QProcessEnvironment env = bench::displayEnvironment(*x_);
-        windowManager_.setProcessEnvironment(env);
-        windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        for (int i = 0; i < 400 && !hasProperty(root_, wmCheck); ++i)
-            QThread::msleep(25);
-        if (!hasProperty(root_, wmCheck)) {
+        windowManager_ = std::make_unique<testing_support::PrivateWindowManager>(x_->display());
+        if (!windowManager_->running()) {
             fallback_ = QStringLiteral("offscreen (openbox did not come up)");
             return;
         }
@@ -117,7 +114,7 @@ public:
     }
     ~Desktop() {
         bench::stopProcess(trayHost_);
-        bench::stopProcess(windowManager_);
+        windowManager_.reset();
         if (c_)
             xcb_disconnect(c_);
     }
@@ -143,13 +140,6 @@ public:
     }
 
 private:
-    bool hasProperty(xcb_window_t window, xcb_atom_t atom) {
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom, XCB_ATOM_ANY, 0, 1), nullptr);
-        const bool has = reply && xcb_get_property_value_length(reply) > 0;
-        free(reply);
-        return has;
-    }
     bool selectionOwned(xcb_atom_t selection) {
         xcb_get_selection_owner_reply_t* reply =
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr);
@@ -195,7 +185,7 @@ private:
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_atom_t pidAtom_ = XCB_ATOM_NONE;
-    QProcess windowManager_;
+    std::unique_ptr<testing_support::PrivateWindowManager> windowManager_;
     QProcess trayHost_;
     std::vector<xcb_window_t> hostWindows_;
     QString fallback_;

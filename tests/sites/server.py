@@ -23,7 +23,6 @@ byte, and on request misbehaves the way real sites do. Reserved path prefixes:
 Held answers, switched by files in --state that a test makes and removes:
   hold                         while it lies there, every request waits before its answer
                                (its raw path is appended to held.log when it starts waiting)
-  delay                        every request waits the milliseconds this file holds
 
 The maker's scripts answer as the real ones would (a stored file of the same name wins):
   /maker/BugDB.php             one report id per line (CR LF after each): the seeded
@@ -127,11 +126,6 @@ class Handler(BaseHTTPRequestHandler):
                     held.write(self.path + "\n")
             while os.path.exists(hold) and not self.stopping.wait(0.005):
                 pass
-        try:
-            with open(os.path.join(self.state, "delay"), encoding="ascii") as delay:
-                self.stopping.wait(int(delay.read().strip() or 0) / 1000.0)
-        except (OSError, ValueError):
-            pass
 
     def answer(self, send_body):
         self.wait_while_held()

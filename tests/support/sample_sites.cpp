@@ -1,5 +1,7 @@
 #include "sample_sites.h"
 
+#include "processes.h"
+
 #include "common/settings.h"
 #include "platform/codepage.h"
 #include "platform/folders.h"
@@ -87,8 +89,8 @@ SampleSites::SampleSites(const QString& programFolder, const SampleSitesOptions&
 }
 
 SampleSites::~SampleSites() {
-    stop(ftp_);
-    stop(http_);
+    stopProcess(ftp_);
+    stopProcess(http_);
 }
 
 bool SampleSites::start(QProcess& process, const QString& script, const QStringList& arguments, const QString& portFile,
@@ -120,16 +122,6 @@ bool SampleSites::start(QProcess& process, const QString& script, const QStringL
     }
     error_ = script + QStringLiteral(" did not report its port");
     return false;
-}
-
-void SampleSites::stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 void SampleSites::writeSitesIni(const QString& programFolder) {
@@ -195,16 +187,6 @@ QStringList SampleSites::heldRequests() const {
     if (!log.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-void SampleSites::setDelay(int milliseconds) {
-    QFile delay(work_.filePath(QStringLiteral("http-state/delay")));
-    if (milliseconds <= 0) {
-        delay.remove();
-        return;
-    }
-    if (delay.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        delay.write(QByteArray::number(milliseconds));
 }
 
 } // namespace testing_support

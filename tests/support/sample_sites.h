@@ -64,12 +64,10 @@ public:
     void clearRequests();
 
     // From hold() to release() every request waits before its answer; heldRequests() lists
-    // the raw paths that began to wait, oldest first. setDelay() makes every answer wait so
-    // many milliseconds (0 for none).
+    // the raw paths that began to wait, oldest first.
     void hold();
     void release();
     QStringList heldRequests() const;
-    void setDelay(int milliseconds);
 
     // The sources of the sample sites: tests/sites in the source tree.
     static QString sitesSourceFolder();
@@ -81,7 +79,6 @@ private:
     bool start(QProcess& process, const QString& script, const QStringList& arguments, const QString& portFile,
                int& port);
     void writeSitesIni(const QString& programFolder);
-    static void stop(QProcess& process);
 
     SampleSitesOptions options_;
     QTemporaryDir work_;

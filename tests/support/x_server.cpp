@@ -1,5 +1,7 @@
 #include "x_server.h"
 
+#include "processes.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
@@ -16,20 +18,6 @@
 #endif
 
 namespace testing_support {
-
-namespace {
-
-void stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
-} // namespace
 
 PrivateXServer::PrivateXServer(const QString& screen) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -57,7 +45,7 @@ PrivateXServer::PrivateXServer(const QString& screen) {
 }
 
 PrivateXServer::~PrivateXServer() {
-    stop(process_);
+    stopProcess(process_);
 }
 
 namespace {
@@ -157,7 +145,7 @@ PrivateWindowManager::PrivateWindowManager(const QString& display) {
 }
 
 PrivateWindowManager::~PrivateWindowManager() {
-    stop(process_);
+    stopProcess(process_);
 }
 
 PrivateDesktop::PrivateDesktop() {

@@ -32,6 +32,7 @@ public:
     QString display() const { return display_; }
     // Why it is not running.
     QString error() const { return error_; }
+    qint64 pid() const { return process_.processId(); }
 
 private:
     QProcess process_;

@@ -8,6 +8,7 @@
 #include "platform/testing/mediaplayer.h"
 #include "platform/tray.h"
 #include "tests/support/installed.h"
+#include "tests/support/processes.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/x_server.h"
 
@@ -71,9 +72,7 @@ public:
             qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         else
             qputenv("DBUS_SESSION_BUS_ADDRESS", previous_);
-        process_.terminate();
-        if (!process_.waitForFinished(5000))
-            process_.kill(), process_.waitForFinished();
+        testing_support::stopProcess(process_);
     }
     bool running() const { return !address_.isEmpty(); }
 
