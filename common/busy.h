@@ -1,11 +1,12 @@
 #pragma once
 // Handlers that yield to the message loop, and windows that must not go away under them.
 //
-// A handler that yields (to paint, to let a timer run, to wait for a transfer) marks its
-// top-level window busy for as long as it is inside. While the window is busy, a close of it
-// (the window manager's, close(), LoadOnce::unload, deleteLater) only hides it and cancels the
-// handler's work; the real close or deletion follows through the event loop once the last
-// handler has left, never from inside a handler's own frames.
+// A handler that yields or waits (common/wait.h holds the contract of every wait) marks its
+// top-level window busy for as long as it is inside. While the window is busy, or while any
+// wait is on the stack, a close of a window (the window manager's, close(), LoadOnce::unload,
+// deleteLater) only hides it and cancels its handlers' waits; the real close or deletion
+// follows through the event loop once the last handler has left, never from inside a
+// handler's own frames.
 
 #include "common/common_export.h"
 
@@ -41,11 +42,13 @@ private:
     QPointer<QWidget> window_;
     QPointer<WindowBusy> state_;
     WhileBusy mode_;
+    bool handlerPushed_ = false;
 };
 
 // The one yield of a handler: runs the pending events with the widget's window marked busy.
-// False when the widget or its window went or was closed meanwhile: the handler then touches
-// nothing it does not need and returns.
+// With ExcludeUserInputEvents the yield holds user input back as a user's wait does (the
+// window manager's close still passes). False when the widget or its window went or was closed
+// meanwhile: the handler then touches nothing it does not need and returns.
 [[nodiscard]] OMBRIX_COMMON_EXPORT bool yieldAlive(QWidget* widget,
                                                    QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
@@ -59,10 +62,14 @@ OMBRIX_COMMON_EXPORT bool goingAway(const QWidget* widget);
 // The widget's window has a handler inside a busy scope.
 OMBRIX_COMMON_EXPORT bool isBusy(const QWidget* widget);
 
-// Close / delete now when the window is not busy; otherwise hide, cancel, and close / delete
-// once the last busy scope has ended. Works for a widget inside a busy window as well.
+// A deletion of the widget now would be deferred: a wait is on the stack or its window is busy.
+OMBRIX_COMMON_EXPORT bool deletionDeferred(const QWidget* widget);
+
+// Close / delete now when nothing defers it; otherwise hide, cancel, and close / delete once
+// the last busy scope and the outermost wait have ended. Works for a widget inside a window and
+// (deleteWhenIdle) for any object as well.
 OMBRIX_COMMON_EXPORT void closeWhenIdle(QWidget* window);
-OMBRIX_COMMON_EXPORT void deleteWhenIdle(QWidget* window);
+OMBRIX_COMMON_EXPORT void deleteWhenIdle(QObject* object);
 
 // A handler that can be started again during its own yield (a second press, a menu item
 // chosen twice) does nothing while the first run lasts:

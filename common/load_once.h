@@ -42,13 +42,13 @@ public:
     Window* loaded() const { return window_.data(); }
     bool isLoaded() const { return !window_.isNull(); }
 
-    // A window whose handler is still inside a yield is forgotten at once and goes when that
-    // handler has left; the next load() makes a fresh one meanwhile.
+    // A window unloaded while a handler waits is forgotten at once and goes when the waits have
+    // left; the next load() makes a fresh one meanwhile.
     void unload() {
         Window* window = window_.data();
         if (!window)
             return;
-        if (isBusy(window)) {
+        if (deletionDeferred(window)) {
             window_ = nullptr;
             QPointer<Window> guard(window);
             if (onUnload_)

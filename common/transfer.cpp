@@ -5,12 +5,8 @@
 #include "common/sites.h"
 #include "platform/codepage.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
-#include <QMetaObject>
-#include <QThread>
-#include <QWidget>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -27,8 +23,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The longest a transfer loop sleeps between looks at its time bounds and cancel state.
-constexpr int kMaxPollMs = 200;
+// The longest a transfer loop sleeps between looks at its time bounds and cancel state: a
+// close of the waiting window ends its transfer within this.
+constexpr int kMaxPollMs = 50;
 constexpr char kUserAgent[] = "Ombrix/5.0";
 
 // Callers reach it only after their entry point found the library loaded.
@@ -151,6 +148,7 @@ struct Transfer {
     curl_off_t lastDown = 0;
     curl_off_t lastUp = 0;
     SteadyClock::time_point lastActivity = SteadyClock::now();
+    const std::atomic<bool>* cancel = nullptr;
     QString abortReason; // why a callback stopped the transfer
 
     void touch() { lastActivity = SteadyClock::now(); }
@@ -205,6 +203,10 @@ size_t onRead(char* buffer, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
     auto* t = static_cast<Transfer*>(user);
+    if (t->cancel && t->cancel->load()) {
+        t->abortReason = QStringLiteral("cancelled");
+        return 1;
+    }
     if (down != t->lastDown || up != t->lastUp) {
         t->lastDown = down;
         t->lastUp = up;
@@ -246,6 +248,7 @@ CURLcode runTransfer(CURL* easy, Transfer& t, const TransferLimits& limits, cons
         return CURLE_OUT_OF_MEMORY;
     if (publish)
         publish(multi);
+    t.cancel = cancel;
     lib().multi_add_handle(multi, easy);
 
     const auto stall = std::chrono::milliseconds(std::max(1L, limits.stallTimeoutMs));
@@ -436,67 +439,7 @@ TransferResult runFtpJob(const FtpJob& job, const std::atomic<bool>& cancel,
     return result;
 }
 
-// ---- waits -------------------------------------------------------------------------------
-
-thread_local bool timerMarked = false;
-// Waits on the stack that hold user input back; every wait nested in one holds it too.
-int inputHoldingWaits = 0;
-
-QWidget* widgetOf(QObject* object) {
-    for (; object; object = object->parent()) {
-        if (auto* widget = qobject_cast<QWidget*>(object))
-            return widget;
-    }
-    return nullptr;
-}
-
 } // namespace
-
-WaitMark::WaitMark(bool timerStarted) : previous_(timerMarked) {
-    timerMarked = timerStarted;
-}
-
-WaitMark::~WaitMark() {
-    timerMarked = previous_;
-}
-
-bool waitHoldsInput() {
-    return !timerMarked || inputHoldingWaits > 0;
-}
-
-void runOffThread(QObject* context, const std::function<void(const std::atomic<bool>& cancel)>& work) {
-    std::atomic<bool> cancel{false};
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        work(cancel);
-        return;
-    }
-    const bool holdInput = waitHoldsInput();
-    const QEventLoop::ProcessEventsFlags flags = holdInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
-    BusyScope busy(widgetOf(context));
-
-    std::atomic<bool> done{false};
-    QEventLoop loop;
-    std::thread worker([&] {
-        work(cancel);
-        done = true;
-        // The loop outlives this thread: it is left only after the join below.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    const UserWait unmarked; // whatever runs from the loop is a handler of its own
-    if (holdInput)
-        ++inputHoldingWaits;
-    while (!done) {
-        // A quit of the application leaves every loop; the transfer is then cancelled.
-        if (loop.exec(flags) != 0 && !done)
-            cancel = true;
-        if (cancel)
-            break;
-    }
-    if (holdInput)
-        --inputHoldingWaits;
-    worker.join();
-}
 
 // ---- Inet ----------------------------------------------------------------------------------
 
@@ -656,6 +599,19 @@ bool Inet::Execute(const QString& url, const QString& operation) {
             this, [this, ok] { Q_EMIT executeFinished(ok); }, Qt::QueuedConnection);
     });
     return true;
+}
+
+bool Inet::waitForExecute() {
+    QPointer<Inet> alive(this);
+    const bool ended = runOffThread(parent(), [this](const std::atomic<bool>& cancel) {
+        while (worker_->running && !cancel)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kMaxPollMs));
+    });
+    if (!alive)
+        return false;
+    if (!ended)
+        Cancel();
+    return ended && lastExecuteResult().ok;
 }
 
 bool Inet::StillExecuting() const {

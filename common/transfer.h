@@ -1,16 +1,13 @@
 #pragma once
 
-#include "common/busy.h"
 #include "common/common_export.h"
+#include "common/wait.h"
 // The Internet transfer control over libcurl.
 // Every transfer runs in a worker thread. OpenURL, OpenURLBytes and fetch still return only
-// when their transfer has ended: meanwhile the calling (user-interface) thread waits in a
-// nested event loop that paints and runs timers, so windows repaint and move while a page
-// loads. A wait started by the user's own action holds user input back until it ends (input
-// is kept, not dropped), and so does every wait nested inside one, so no click re-enters a
-// handler; a handler that a timer started marks itself with TimerWait, and its wait leaves
-// input alone. Across a wait the window of the control's parent widget is kept busy
-// (common/busy.h): closing it only hides it, and the caller checks that it is still alive
+// when their transfer has ended: meanwhile the calling (user-interface) thread waits as
+// common/wait.h describes, with the window of the control's parent widget kept alive. A close
+// of that window, or of the window of the handler that waits, cancels the transfer: it ends
+// within a fraction of a second as a failure, and the caller checks cancelRequested(this)
 // before it goes on.
 // Every transfer is bounded: a non-2xx answer, a transport error, a time-out (no data for a
 // while, too slow on average, or longer in total than its kind allows) or a body over its
@@ -31,58 +28,6 @@
 #include <type_traits>
 
 namespace common {
-
-// Marks the handler running on this thread, for as long as the marker lives, as one that a
-// timer started (TimerWait) or that the user started (UserWait, the default when no marker
-// lives). Code that runs from inside a wait's loop starts unmarked again.
-class OMBRIX_COMMON_EXPORT WaitMark {
-public:
-    ~WaitMark();
-    WaitMark(const WaitMark&) = delete;
-    WaitMark& operator=(const WaitMark&) = delete;
-
-protected:
-    explicit WaitMark(bool timerStarted);
-
-private:
-    bool previous_;
-};
-
-class TimerWait : public WaitMark {
-public:
-    TimerWait() : WaitMark(true) {}
-};
-
-class UserWait : public WaitMark {
-public:
-    UserWait() : WaitMark(false) {}
-};
-
-// Whether a wait started now would hold user input back.
-OMBRIX_COMMON_EXPORT bool waitHoldsInput();
-
-// Runs `work` in a worker thread and returns when it has ended; on the application's main
-// thread the wait runs a nested event loop as described above, keeping `context`'s window
-// busy. `cancel` turns true when the application quits during the wait; the work should then
-// end soon. Elsewhere (no application, another thread) `work` simply runs here.
-OMBRIX_COMMON_EXPORT void runOffThread(QObject* context,
-                                       const std::function<void(const std::atomic<bool>& cancel)>& work);
-
-// Runs `handler` (a member of `receiver`, or any callable) on each of `timer`'s ticks as a
-// handler that a timer started; a tick while an earlier one still waits does nothing.
-template <class Receiver, class Handler>
-QMetaObject::Connection connectTick(QTimer* timer, Receiver* receiver, Handler handler) {
-    return QObject::connect(timer, &QTimer::timeout, receiver, [receiver, handler, once = OneAtATime()]() mutable {
-        OneAtATime::Run run(once);
-        if (!run)
-            return;
-        TimerWait mark;
-        if constexpr (std::is_invocable_v<Handler&, Receiver*>)
-            std::invoke(handler, receiver);
-        else
-            handler();
-    });
-}
 
 struct TransferResult {
     bool ok = false;
@@ -136,6 +81,9 @@ public:
     // FTP: operation " GET remote local" or " PUT local remote" (leading/trailing blanks
     // allowed). Starts at once in a worker; a call while one runs is refused (returns false).
     bool Execute(const QString& url, const QString& operation);
+    // Waits, as every transfer waits, until the request Execute started has ended; a close of
+    // the control's window (or the waiting handler's) cancels it. True when it succeeded.
+    bool waitForExecute();
     bool StillExecuting() const;
     void Cancel();
     // Outcome of the last Execute once it has ended.

@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include "platform/waithooks.h"
+
 #include <QElapsedTimer>
 
 #include <atomic>
@@ -60,8 +62,13 @@ void setClock(Clock* c) {
 
 void pause(int milliseconds) {
     const double ms = milliseconds * pacing().load();
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+    if (ms <= 0)
+        return;
+    // On the user-interface thread the pause is a wait that paints; a sleep there would freeze
+    // every window of the process for its length.
+    if (const WaitHooks& hooks = waitHooks(); hooks.pause && hooks.pause(static_cast<int>(ms + 0.5)))
+        return;
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
 }
 
 void setPacingFactor(double factor) {

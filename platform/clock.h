@@ -20,7 +20,9 @@ public:
 OMBRIX_PLATFORM_EXPORT Clock& clock();
 OMBRIX_PLATFORM_EXPORT void setClock(Clock* clock);
 
-// Blocks the calling thread for ms × factor milliseconds, as the original's Sleep did.
+// Pauses for ms × factor milliseconds. On the user-interface thread of an application that
+// links the wait frame (common/wait.h) the pause is a wait that paints and runs timers; elsewhere
+// it blocks the calling thread.
 OMBRIX_PLATFORM_EXPORT void pause(int milliseconds);
 OMBRIX_PLATFORM_EXPORT void setPacingFactor(double factor);
 OMBRIX_PLATFORM_EXPORT double pacingFactor();

@@ -1,5 +1,7 @@
 #include "platform/filedialog.h"
 
+#include "platform/waithooks.h"
+
 #include <QFileDialog>
 #include <QStringList>
 
@@ -11,6 +13,7 @@ class QtFileDialog : public FileDialog {
 public:
     std::optional<QString> choose(QWidget* parent, const FileDialogRequest& request) override {
         const QString filter = toQtFilter(request.filter);
+        const ModalLoopScope modal;
         const QString path = request.mode == FileDialogRequest::Mode::Open
                                  ? QFileDialog::getOpenFileName(parent, request.title, request.initialFolder, filter)
                                  : QFileDialog::getSaveFileName(parent, request.title, request.initialFolder, filter);

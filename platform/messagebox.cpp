@@ -1,8 +1,11 @@
 #include "messagebox.h"
 
+#include "platform/waithooks.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFontMetrics>
@@ -142,6 +145,7 @@ MsgResult showModal(const MessageRecord& m) {
         std::fprintf(stderr, "%s\n", qPrintable(m.text));
         return defaultAnswer(m.buttons);
     }
+    const ModalLoopScope modal;
     if (!detail::fitsMessageBox(m.text)) {
         const int answer = detail::scrollingMessageBox(m)->exec();
         return answer > 0 ? static_cast<MsgResult>(answer - 1) : closedAnswer(m.buttons);
@@ -230,6 +234,11 @@ std::unique_ptr<QDialog> scrollingMessageBox(const MessageRecord& m) {
 
 MsgResult messageBox(const QString& text, MsgIcon icon, const QString& title, MsgButtons buttons) {
     const MessageRecord message{text, icon, title, buttons};
+    // A handler whose window the user closed while it waited says nothing more about it.
+    if (const WaitHooks& hooks = waitHooks(); hooks.messageUnwanted && hooks.messageUnwanted()) {
+        qInfo().noquote() << "message not shown, its window was closed:" << text;
+        return closedAnswer(buttons);
+    }
     if (MessageBoxSink* sink = installedSink.load())
         return sink->show(message);
     const QString logFile = qEnvironmentVariable("OMBRIX_MESSAGE_LOG");

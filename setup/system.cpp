@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/registry.h"
+#include "platform/waithooks.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -54,6 +55,7 @@ QString realRunner(const MSHBF::Request& request) {
         QObject::connect(&dialog, &QFileDialog::currentChanged, status,
                          [status](const QString& path) { status->setText(QDir::toNativeSeparators(path)); });
     }
+    const platform::ModalLoopScope modal;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QDir::toNativeSeparators(dialog.selectedFiles().first());

@@ -444,7 +444,7 @@ void CloudAnimationPage::Command5_MouseDown() {
         QPointer<Loadimg> progress(loadimg_);
         if (yield && !yield()) {
             if (!self) {
-                delete progress.data();
+                common::deleteWhenIdle(progress.data());
                 return;
             }
             // The entrance was closed: the load ends as a cancel does, for an entrance that
@@ -461,7 +461,7 @@ void CloudAnimationPage::Command5_MouseDown() {
     }
 
     Image21->show();
-    delete loadimg_.data();
+    common::deleteWhenIdle(loadimg_.data());
     const QImage first = framePicture(0);
     setImage21(first);
     setForm2Picture(first);

@@ -299,10 +299,10 @@ void Collect::Timer1_Timer() {
 }
 
 void Collect::Form_Unload() {
-    delete wheel_.data();
+    common::deleteWhenIdle(wheel_.data());
     for (int column = 0; column < 4; ++column) {
         while (columns[column].size() > 1) {
-            delete columns[column].takeLast();
+            common::deleteWhenIdle(columns[column].takeLast());
             paths_[column].removeLast();
         }
     }

@@ -208,14 +208,17 @@ void Shw::resizeEvent(QResizeEvent* event) {
 
 void Shw::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    Form_Paint();
+    // The fade waits between its steps: it runs after the paint, never inside it.
+    if (firstPaint_)
+        QTimer::singleShot(0, this, &Shw::Form_Paint);
 }
 
 void Shw::closeEvent(QCloseEvent* event) {
-    // Every way of closing fades out and tells the followers, once.
+    // Every way of closing fades out and tells the followers, once; a close that comes while the
+    // fade waits between its steps is the same close.
     if (!unloaded_) {
-        Form_Unload();
         unloaded_ = true;
+        Form_Unload();
         for (QTimer* timer : {&Timer1, &Timer2, &Timer3, &Timer4})
             timer->stop();
         Q_EMIT ShwWindows::instance().unloaded(this);

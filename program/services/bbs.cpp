@@ -4,7 +4,6 @@
 #include "board_post.h"
 #include "program_version.h"
 #include "softbbs.h"
-#include "transfer_wait.h"
 
 #include "common/load_once.h"
 #include "common/sites.h"
@@ -178,7 +177,7 @@ bool BBS::receive(common::Inet& inet) {
     const QString local = localCopy();
     const bool started =
         inet.Execute(common::sites::base(Role::MakerFtp), QStringLiteral(" GET /html/mes/bbs.dat ") + quoted(local));
-    const bool ok = started && WaitForExecute(inet);
+    const bool ok = started && inet.waitForExecute();
     if (!alive)
         return false;
     QByteArray bytes;
@@ -255,7 +254,7 @@ void BBS::Timer1_Timer() {
         Text1->clear();
         if (Inet2->Execute(common::sites::base(Role::MakerFtp),
                            QStringLiteral(" GET /html/mes/bbs.dat ") + quoted(local)))
-            WaitForExecute(*Inet2);
+            Inet2->waitForExecute();
         if (!alive)
             return;
     }
@@ -351,12 +350,12 @@ void BBS::post() {
         const bool attachmentStarted =
             ok && Inet2->Execute(ftp, QStringLiteral(" PUT ") + Text7->text() + QStringLiteral(" \"/html/bin/") +
                                           attachment + QLatin1Char('"'));
-        ok = WaitForExecute(*Inet1) && ok;
-        ok = attachmentStarted && WaitForExecute(*Inet2) && ok;
+        ok = Inet1->waitForExecute() && ok;
+        ok = attachmentStarted && Inet2->waitForExecute() && ok;
     } else if (ok) {
         status(QStringLiteral("書き込んでいます・・・"));
         ok = Inet1->Execute(ftp, QStringLiteral(" PUT ") + quoted(local) + QStringLiteral(" /html/mes/bbs.dat")) &&
-             WaitForExecute(*Inet1);
+             Inet1->waitForExecute();
     }
     if (!alive)
         return;

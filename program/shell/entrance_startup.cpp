@@ -143,10 +143,8 @@ void entrance::yieldToEvents() {
 void entrance::stagePause(int milliseconds) {
     if (!paced_ || !pauseFor)
         return;
-    // The thread sleeps through the pause, so the splash must say its text first. A pause that
-    // waits for nothing (pacing 0) leaves the painting to the next yield.
-    if (milliseconds > 0 && platform::pacingFactor() > 0)
-        showSplashNow();
+    // The pause is a wait that paints (common/wait.h): the splash shows each stage's text
+    // while it lasts.
     pauseFor(milliseconds);
 }
 

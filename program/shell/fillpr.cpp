@@ -106,6 +106,8 @@ void fillpr::Timer1_Timer() {
     const common::TransferResult result =
         inet_->fetch(common::sites::url(common::sites::Role::MakerWebSpace, QStringLiteral("inst/Sound.exe")),
                      common::TransferLimits::package());
+    if (common::cancelRequested(this))
+        return; // closed while it downloaded: nothing saved, nothing started
     if (!result.ok || result.body.isEmpty()) {
         qWarning().noquote() << "filler music not downloaded:"
                              << (result.ok ? QStringLiteral("empty body") : result.error);

@@ -180,6 +180,8 @@ void Typhoon::Timer2_Timer() {
     setProgress(QStringLiteral("勢力情報を受信中・・・"), 35);
     const QString url = typhoonPageUrl(n);
     const common::TransferResult page = url.isEmpty() ? common::TransferResult{} : Inet1->fetch(url);
+    if (common::cancelRequested(this))
+        return; // closed while it loaded: it goes once the wait has left
 
     setProgress(QStringLiteral("データを処理中・・・"), 70);
     QString shown = page.ok ? StripTyphoonPageText(platform::codepage::fromCp932(page.body), n)
@@ -188,7 +190,9 @@ void Typhoon::Timer2_Timer() {
     Text1->setPlainText(shown);
 
     setProgress(QStringLiteral("進路予報を受信中・・・"), 100);
-    picture_ = common::LoadPictureUrl(typhoonCourseImageUrl());
+    picture_ = common::LoadPictureUrl(typhoonCourseImageUrl(), this);
+    if (common::cancelRequested(this))
+        return;
     Picture1->setPixmap(QPixmap::fromImage(picture_));
     Picture1->resize(picture_.size());
 

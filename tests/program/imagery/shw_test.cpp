@@ -68,6 +68,7 @@ TEST_F(ShwTest, OpacityFadesInAtTheFirstPaintAndOutOnClosing) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     w->repaint();
     w->repaint();
+    QCoreApplication::processEvents(); // the fade runs after the paint, not inside it
     EXPECT_EQ(opacities, QList<int>({0, 15, 30, 45, 60, 75, 90, 105, 120}));
     opacities.clear();
     w->close();
