@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QList>
@@ -296,7 +297,11 @@ void finishDeferred() {
         if (!window || s.toDelete.contains(window) || deletes.contains(window))
             continue;
         s.closingNow.append(window);
-        window->close();
+        // A dialog closed while shown rejects itself; hidden by the deferral, it would not.
+        if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+            dialog->reject();
+        else
+            window->close();
         s.closingNow.removeAll(window);
     }
     for (const QPointer<QObject>& object : deletes)
@@ -324,6 +329,8 @@ void runPendingTicks() {
         }
         *tick.pending = false;
         if (!tick.receiver || !tick.timer)
+            continue;
+        if (const auto* widget = qobject_cast<const QWidget*>(tick.receiver.data()); widget && cancelRequested(widget))
             continue;
         if (!tick.singleShot && !tick.timer->isActive())
             continue; // stopped meanwhile: the tick is gone with it
@@ -532,6 +539,9 @@ namespace detail {
 
 void runTick(QTimer* timer, QObject* receiver, const std::shared_ptr<bool>& pending,
              const std::function<void()>& tick) {
+    // A window on its way out starts no new work.
+    if (const auto* widget = qobject_cast<const QWidget*>(receiver); widget && cancelRequested(widget))
+        return;
     if (!waiting()) {
         tick();
         return;

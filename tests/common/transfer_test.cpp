@@ -256,6 +256,30 @@ TEST_F(HttpTransferTest, AWindowClosedDuringTheWaitClosesAfterIt) {
     EXPECT_FALSE(window.isVisible());
 }
 
+// The close reaches the transfer itself: it ends as cancelled long before any of its bounds,
+// and the server sees the connection go.
+TEST_F(HttpTransferTest, AClosedWindowsTransferEndsAndItsConnectionGoes) {
+    QWidget window;
+    window.show();
+    Inet owned(&window);
+    TransferLimits patient = testLimits();
+    patient.stallTimeoutMs = patient.totalTimeoutMs = 600000; // only the close can end it
+    owned.setLimits(patient);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &window, [&] {
+        if (!sites.heldRequests().isEmpty())
+            window.close();
+    });
+    sites.hold();
+    closer.start(1);
+    const TransferResult result = owned.fetch(at("maker/sample/cp932.htm"));
+    closer.stop();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QStringLiteral("cancelled"));
+    EXPECT_TRUE(waitUntil([&] { return !sites.hungUpRequests().isEmpty(); }));
+    sites.release();
+}
+
 TEST_F(HttpTransferTest, EmptyAnswerIsAnEmptySuccess) {
     const TransferResult result = inet.fetch(at("__empty/maker/sample/cp932.htm"));
     EXPECT_TRUE(result.ok);

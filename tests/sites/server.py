@@ -22,7 +22,8 @@ byte, and on request misbehaves the way real sites do. Reserved path prefixes:
 
 Held answers, switched by files in --state that a test makes and removes:
   hold                         while it lies there, every request waits before its answer
-                               (its raw path is appended to held.log when it starts waiting)
+                               (its raw path is appended to held.log when it starts waiting,
+                               and to closed.log when the client hangs up meanwhile)
 
 The maker's scripts answer as the real ones would (a stored file of the same name wins):
   /maker/BugDB.php             one report id per line (CR LF after each): the seeded
@@ -43,6 +44,8 @@ as "METHOD raw-path status" to stdout and to --log before it is answered.
 import argparse
 import os
 import re
+import select
+import socket
 import shutil
 import sys
 import tempfile
@@ -119,16 +122,32 @@ class Handler(BaseHTTPRequestHandler):
     # ---- routing ------------------------------------------------------------------------
 
     def wait_while_held(self):
+        """False when the client hung up while its answer was held."""
         hold = os.path.join(self.state, "hold")
         if os.path.exists(hold):
             with self.held_lock:
                 with open(os.path.join(self.state, "held.log"), "a", encoding="utf-8") as held:
                     held.write(self.path + "\n")
             while os.path.exists(hold) and not self.stopping.wait(0.005):
-                pass
+                if self.client_gone():
+                    with self.held_lock:
+                        with open(os.path.join(self.state, "closed.log"), "a", encoding="utf-8") as closed:
+                            closed.write(self.path + "\n")
+                    self.close_connection = True
+                    return False
+        return True
+
+    def client_gone(self):
+        """The client closed its side: a read would return nothing."""
+        try:
+            readable, _, _ = select.select([self.connection], [], [], 0)
+            return bool(readable) and self.connection.recv(1, socket.MSG_PEEK) == b""
+        except OSError:
+            return True
 
     def answer(self, send_body):
-        self.wait_while_held()
+        if not self.wait_while_held():
+            return
         parsed = urllib.parse.urlsplit(self.path)
         path = parsed.path
 

@@ -182,11 +182,23 @@ void SampleSites::release() {
     QFile::remove(work_.filePath(QStringLiteral("http-state/hold")));
 }
 
-QStringList SampleSites::heldRequests() const {
-    QFile log(work_.filePath(QStringLiteral("http-state/held.log")));
+namespace {
+
+QStringList logLines(const QString& path) {
+    QFile log(path);
     if (!log.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QStringList SampleSites::heldRequests() const {
+    return logLines(work_.filePath(QStringLiteral("http-state/held.log")));
+}
+
+QStringList SampleSites::hungUpRequests() const {
+    return logLines(work_.filePath(QStringLiteral("http-state/closed.log")));
 }
 
 } // namespace testing_support

@@ -68,6 +68,8 @@ public:
     void hold();
     void release();
     QStringList heldRequests() const;
+    // The held requests whose client hung up before the answer came, oldest first.
+    QStringList hungUpRequests() const;
 
     // The sources of the sample sites: tests/sites in the source tree.
     static QString sitesSourceFolder();

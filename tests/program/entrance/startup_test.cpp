@@ -4,7 +4,10 @@
 
 #include "program/shell/entrance_logic.h"
 
+#include "common/sites.h"
+#include "common/transfer.h"
 #include "platform/folders.h"
+#include "tests/support/sample_sites.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,6 +57,38 @@ protected:
             writeFile(QStringLiteral("weather/") + name, name == emptyOne ? QByteArray() : QByteArray("picture"));
     }
 };
+
+// A timer's fetch that comes due while the start-up yields waits for the start-up's end: the
+// silent site holds the fetch, not the entrance.
+TEST_F(StartupTest, ATimersFetchDueDuringTheStartUpRunsAfterIt) {
+    testing_support::SampleSites sites(folder.path());
+    ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
+    sites.hold();
+    common::Inet inet;
+    QObject owner;
+    QTimer due;
+    int ticks = 0;
+    bool startUpOverAtTheTick = false;
+    common::connectTick(&due, &owner, [&] {
+        due.stop();
+        ++ticks;
+        startUpOverAtTheTick = window && !window->loading();
+        QTimer release;
+        QObject::connect(&release, &QTimer::timeout, &owner, [&] {
+            if (!sites.heldRequests().isEmpty())
+                sites.release();
+        });
+        release.start(1);
+        inet.fetch(common::sites::url(common::sites::Role::TyphoonInfo, QStringLiteral("typ/typ_12.htm")));
+    });
+    due.start(0);
+    entrance* e = load();
+    EXPECT_EQ(ticks, 0);
+    EXPECT_FALSE(e->loading());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(startUpOverAtTheTick);
+}
 
 TEST_F(StartupTest, EmptySettingsEndInTheErrorStageAndTheWindowStillOpens) {
     entrance* e = load();

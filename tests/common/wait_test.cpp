@@ -1,0 +1,288 @@
+// The wait frame: what every wait on the user-interface thread promises (common/wait.h).
+#include "common/wait.h"
+
+#include "common/busy.h"
+#include "common/load_once.h"
+#include "platform/clock.h"
+#include "platform/messagebox.h"
+#include "platform/testing/messagebox.h"
+#include "tests/support/installed.h"
+#include "tests/support/x_server.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+#ifdef OMBRIX_HAVE_XCB
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void drain() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A wait on `context` whose work lasts until `during` has run inside the wait's loop, or until
+// the wait is cancelled. Returns what runOffThread returns (false: cancelled).
+bool waitWhile(QObject* context, const std::function<void()>& during) {
+    std::atomic<bool> go{false};
+    QObject receiver;
+    QTimer::singleShot(0, &receiver, [&] {
+        during();
+        go = true;
+    });
+    return common::runOffThread(context, [&](const std::atomic<bool>& cancel) {
+        while (!go && !cancel)
+            std::this_thread::sleep_for(1ms);
+    });
+}
+
+struct Going {
+    const char* name;
+    std::function<void(QWidget*)> go;
+};
+
+class GoingDuringAWait : public testing::TestWithParam<Going> {};
+
+// Another window than the waiting one goes too: a handler may use it. Nested waits keep it
+// until the outermost has left, and then it goes through the event loop.
+TEST_P(GoingDuringAWait, NothingGoesBeforeTheOutermostWaitHasLeft) {
+    QWidget waiter;
+    waiter.show();
+    auto* other = new QWidget;
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    other->show();
+    QPointer<QWidget> guard(other);
+    bool keptAfterTheInnerWait = false;
+    EXPECT_TRUE(waitWhile(&waiter, [&] {
+        GetParam().go(other);
+        EXPECT_TRUE(waitWhile(nullptr, [] {}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        keptAfterTheInnerWait = !guard.isNull();
+        EXPECT_TRUE(other->isHidden());
+    }));
+    EXPECT_TRUE(keptAfterTheInnerWait);
+    ASSERT_TRUE(guard); // never from inside the wait's end
+    drain();
+    EXPECT_FALSE(guard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wait, GoingDuringAWait,
+                         testing::Values(Going{"Close", [](QWidget* w) { w->close(); }},
+                                         Going{"DeleteLater", [](QWidget* w) { w->deleteLater(); }},
+                                         Going{"DeleteWhenIdle", [](QWidget* w) { common::deleteWhenIdle(w); }}),
+                         [](const testing::TestParamInfo<Going>& info) { return std::string(info.param.name); });
+
+TEST(Wait, AnUnloadDuringAnotherWindowsWaitGivesAFreshWindowAndTheOldOneGoesAfterwards) {
+    QWidget waiter;
+    common::LoadOnce<QWidget> once;
+    QPointer<QWidget> first = once.load();
+    QWidget* second = nullptr;
+    waitWhile(&waiter, [&] {
+        once.unload();
+        second = once.load();
+    });
+    ASSERT_TRUE(first);
+    EXPECT_NE(second, first.data());
+    drain();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(once.loaded(), second);
+    once.unload();
+}
+
+// A close cancels the waits of the closed window's handlers, and only theirs: the control's
+// window and the window of the handler that waits both count.
+TEST(Wait, ACloseCancelsTheWaitsOfItsWindowOnly) {
+    const struct {
+        const char* name;
+        bool asControl;
+        bool closeTheWaiter;
+        bool cancelled;
+    } cases[] = {{"control", true, true, true}, {"handler", false, true, true}, {"another window", true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget waiter;
+        auto* part = new QWidget(&waiter);
+        QWidget bystander;
+        waiter.show();
+        bystander.show();
+        QWidget* closed = c.closeTheWaiter ? &waiter : &bystander;
+        std::optional<common::HandlerScope> handler;
+        if (!c.asControl)
+            handler.emplace(part);
+        const bool ended = waitWhile(c.asControl ? part : nullptr, [&] { closed->close(); });
+        EXPECT_EQ(ended, !c.cancelled);
+        EXPECT_EQ(common::cancelRequested(part), c.cancelled);
+        handler.reset();
+        drain();
+        EXPECT_FALSE(common::cancelRequested(part));
+    }
+}
+
+// A timer's handler never runs inside another handler's wait: its tick runs once the wait has
+// left, once; a tick of a timer stopped meanwhile is gone with it.
+TEST(Wait, ATickDueDuringAWaitRunsAfterItUnlessItsTimerStopped) {
+    QWidget owner;
+    QTimer due;
+    QTimer stopped;
+    int dueRuns = 0;
+    int stoppedRuns = 0;
+    bool ranInsideAWait = false;
+    common::connectTick(&due, &owner, [&] {
+        due.stop(); // as a handler that runs once does
+        ++dueRuns;
+        ranInsideAWait = ranInsideAWait || common::waiting();
+    });
+    common::connectTick(&stopped, &owner, [&] { ++stoppedRuns; });
+    due.start(0);
+    stopped.start(0);
+    waitWhile(&owner, [&] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(); // several ticks come due meanwhile
+        stopped.stop();
+    });
+    EXPECT_EQ(dueRuns, 0);
+    drain();
+    EXPECT_EQ(dueRuns, 1);
+    EXPECT_FALSE(ranInsideAWait);
+    EXPECT_EQ(stoppedRuns, 0);
+}
+
+// A pause on this thread is a wait: the timers of the process run while it lasts.
+TEST(Wait, APauseOnThisThreadRunsTimersWhileItLasts) {
+    const double pacing = platform::pacingFactor();
+    platform::setPacingFactor(1);
+    QObject receiver;
+    QTimer probe;
+    int fired = 0;
+    bool waitingMeanwhile = false;
+    QObject::connect(&probe, &QTimer::timeout, &receiver, [&] {
+        ++fired;
+        waitingMeanwhile = common::waiting();
+    });
+    probe.start(0);
+    platform::pause(30);
+    platform::setPacingFactor(pacing);
+    EXPECT_GT(fired, 0);
+    EXPECT_TRUE(waitingMeanwhile);
+}
+
+// What the user types during his own wait reaches the window afterwards, in order, and the
+// pointer shows the busy cursor meanwhile; a timer's wait lets it through at once.
+TEST(Wait, InputDuringAUsersWaitArrivesAfterItInOrder) {
+    const struct {
+        const char* name;
+        bool timer;
+    } cases[] = {{"user", false}, {"timer", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit edit;
+        edit.show();
+        QApplication::setActiveWindow(&edit);
+        edit.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+        std::optional<common::TimerWait> mark;
+        if (c.timer)
+            mark.emplace();
+        QString typedMeanwhile;
+        bool busyCursor = false;
+        waitWhile(&edit, [&] {
+            QTest::keyClick(edit.windowHandle(), 'a');
+            QTest::keyClick(edit.windowHandle(), 'b');
+            typedMeanwhile = edit.text();
+            busyCursor =
+                QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+        EXPECT_EQ(typedMeanwhile, c.timer ? QStringLiteral("ab") : QString());
+        EXPECT_EQ(busyCursor, !c.timer);
+        drain();
+        EXPECT_EQ(edit.text(), QStringLiteral("ab"));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+// A handler whose window the user closed while it waited says nothing more; other handlers
+// still do.
+TEST(Wait, ABoxOfAHandlerWhoseWindowWasClosedIsNotShown) {
+    testing_support::Installed<platform::RecordingMessageBox> messages;
+    for (const bool closeIt : {true, false}) {
+        SCOPED_TRACE(closeIt ? "closed" : "open");
+        messages.records.clear();
+        QWidget window;
+        window.show();
+        {
+            const common::HandlerScope handler(&window);
+            waitWhile(nullptr, [&] {
+                if (closeIt)
+                    window.close();
+            });
+            platform::messageBox(QStringLiteral("エラーが発生しました"));
+        }
+        EXPECT_EQ(messages.records.size(), closeIt ? 0u : 1u);
+        drain();
+    }
+}
+
+#ifdef OMBRIX_HAVE_XCB
+// The window manager's close of a window whose handler waits for the user is taken at once and
+// ends the wait as cancelled, while a key the user presses meanwhile waits for the wait's end.
+TEST(WaitOnScreen, TheWindowManagersCloseEndsAUsersWaitWhileKeysWait) {
+    if (testing_support::ranInPrivateX(true))
+        return;
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return result;
+    };
+    QLineEdit window;
+    window.setWindowTitle(QStringLiteral("待っている窓"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.setFocus();
+
+    QString typedMeanwhile = QStringLiteral("none yet");
+    const bool ended = waitWhile(&window, [&] {
+        // A key from the keyboard, then the title bar's close, as a hand gives them.
+        const xcb_keycode_t a = 38; // the "a" key of Xvfb's default keymap
+        xcb_test_fake_input(c, XCB_KEY_PRESS, a, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, a, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        xcb_client_message_event_t close{};
+        close.response_type = XCB_CLIENT_MESSAGE;
+        close.format = 32;
+        close.window = static_cast<xcb_window_t>(window.winId());
+        close.type = atom("_NET_CLOSE_WINDOW");
+        close.data.data32[1] = 2; // from a pager or title bar
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&close));
+        xcb_flush(c);
+        (void)QTest::qWaitFor([&] { return !window.isVisible(); }, 10000);
+        typedMeanwhile = window.text();
+    });
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(typedMeanwhile, QString());
+}
+#endif
+
+} // namespace
