@@ -2,47 +2,135 @@
 
 #include "folders.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLibrary>
-#include <QPointer>
+#include <QThread>
 #include <utility>
 
 namespace platform {
-namespace {
 
-// Where the speech module cannot be loaded, every text fails, after speak() has returned as
-// a real failure would.
-class SilentSpeech : public Speech {
+// Lives on the control's thread with the engine it makes, and hands it the texts.
+class SpeechOnThread::Driver : public QObject {
+    Q_OBJECT
 public:
-    void speak(const QString&) override {
-        if (pending_)
+    Driver(SpeechEngineMaker make, std::shared_ptr<std::atomic<bool>> made,
+           std::shared_ptr<const std::atomic<int>> current)
+        : make_(std::move(make)), made_(std::move(made)), current_(std::move(current)) {}
+    ~Driver() override { delete engine_; }
+
+    void makeEngine() {
+        engine_ = make_ ? make_() : nullptr;
+        make_ = nullptr;
+        *made_ = true;
+        if (!engine_)
             return;
-        pending_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (std::exchange(pending_, false))
-                    Q_EMIT speechFailed();
-            },
-            Qt::QueuedConnection);
+        connect(engine_, &Speech::speechEnded, this, [this] { Q_EMIT ended(queue_, handed_); });
+        connect(engine_, &Speech::speechFailed, this, [this] { fail(); });
     }
-    void stop() override { pending_ = false; }
+
+    void speak(const QString& text, int queue, quint64 number) {
+        // Stopped while it waited for the engine, or behind a text that failed.
+        if (queue != *current_ || (failed_ && queue == queue_))
+            return;
+        queue_ = queue;
+        handed_ = number;
+        failed_ = false;
+        if (engine_)
+            engine_->speak(text);
+        else
+            fail();
+    }
+
+    void stop() {
+        if (engine_)
+            engine_->stop();
+    }
+
+Q_SIGNALS:
+    // The engine has spoken everything up to the text `number` of the queue.
+    void ended(int queue, quint64 number);
+    void failed(int queue);
 
 private:
-    bool pending_ = false;
+    void fail() {
+        failed_ = true;
+        Q_EMIT failed(queue_);
+    }
+
+    SpeechEngineMaker make_;
+    std::shared_ptr<std::atomic<bool>> made_;
+    std::shared_ptr<const std::atomic<int>> current_;
+    Speech* engine_ = nullptr;
+    int queue_ = 0;
+    quint64 handed_ = 0;
+    bool failed_ = false;
 };
 
+SpeechOnThread::SpeechOnThread(SpeechEngineMaker make, QObject* parent)
+    : Speech(parent), thread_(new QThread), made_(std::make_shared<std::atomic<bool>>(false)),
+      queue_(std::make_shared<std::atomic<int>>(0)) {
+    driver_ = new Driver(std::move(make), made_, queue_);
+    driver_->moveToThread(thread_);
+    connect(thread_, &QThread::finished, driver_, &QObject::deleteLater);
+    connect(driver_, &Driver::ended, this, [this](int queue, quint64 number) {
+        if (queue == *queue_ && number == sent_)
+            Q_EMIT speechEnded();
+    });
+    connect(driver_, &Driver::failed, this, [this](int queue) {
+        if (queue != *queue_)
+            return;
+        ++*queue_;
+        Q_EMIT speechFailed();
+    });
+    thread_->setObjectName(QStringLiteral("speech"));
+    thread_->start();
+    QMetaObject::invokeMethod(driver_, &Driver::makeEngine, Qt::QueuedConnection);
+}
+
+SpeechOnThread::~SpeechOnThread() {
+    QMetaObject::invokeMethod(driver_, &Driver::stop, Qt::QueuedConnection);
+    thread_->quit();
+    // An engine still being made may be held in the daemon for ever: nothing waits for that. A
+    // made one's ending (closing the daemon's connection) gets a moment.
+    constexpr int kEndingMs = 2000;
+    if (*made_ && thread_->wait(QDeadlineTimer(kEndingMs))) {
+        delete thread_;
+        return;
+    }
+    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+}
+
+void SpeechOnThread::speak(const QString& text) {
+    QMetaObject::invokeMethod(
+        driver_,
+        [driver = driver_, text, queue = int(*queue_), number = ++sent_] { driver->speak(text, queue, number); },
+        Qt::QueuedConnection);
+}
+
+void SpeechOnThread::stop() {
+    ++*queue_;
+    QMetaObject::invokeMethod(driver_, &Driver::stop, Qt::QueuedConnection);
+}
+
+namespace {
+
 Speech* installed = nullptr;
+Speech* real = nullptr;
 
 Speech& realSpeech() {
-    static Speech* const real = []() -> Speech* {
-        using Create = Speech* (*)();
+    if (!real) {
         // Beside this library, in the build tree as in the program folder; never unloaded.
-        QLibrary module(folderOfModule(reinterpret_cast<const void*>(&realSpeech)) +
-                        QStringLiteral("/libombrix_qtspeech.so"));
-        const auto create = reinterpret_cast<Create>(module.resolve("ombrixCreateQtSpeech"));
-        Speech* made = create ? create() : nullptr;
-        return made ? made : new SilentSpeech;
-    }();
+        const QString module =
+            folderOfModule(reinterpret_cast<const void*>(&realSpeech)) + QStringLiteral("/libombrix_qtspeech.so");
+        real = new SpeechOnThread([module]() -> Speech* {
+            using Create = Speech* (*)();
+            const auto create = reinterpret_cast<Create>(QLibrary(module).resolve("ombrixCreateQtSpeech"));
+            return create ? create() : nullptr;
+        });
+        // Ended with the application, while Qt's plug-ins that the engine runs are still loaded.
+        qAddPostRoutine([] { delete std::exchange(real, nullptr); });
+    }
     return *real;
 }
 
@@ -57,3 +145,5 @@ void setSpeech(Speech* speech) {
 }
 
 } // namespace platform
+
+#include "speech.moc"

@@ -17,6 +17,14 @@
 #include <cmath>
 #include <limits>
 
+#if defined(OMBRIX_HAVE_XCB) && QT_CONFIG(xcb)
+#define OMBRIX_X11 1
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#endif
+
 namespace Ombrix {
 
 using common::placeTwips;
@@ -70,6 +78,7 @@ QuickBar::QuickBar(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     Image1->setPixmap(pictures::QuickBarBackground(Image1->size()));
     connect(Image1, &common::ClickLabel::leftPressed, this, [this](QMouseEvent* press) {
         userMoves_ = true;
+        pressedAt_ = placeOnScreen();
         common::StartWindowDrag(this, press);
     });
     connect(Image1, &common::ClickLabel::mouseMoved, this, &QuickBar::Image1_MouseMove);
@@ -132,17 +141,37 @@ void QuickBar::Form_Load() {
     Timer5.start();
 }
 
-QPoint QuickBar::positionTwips() const {
-    return QPoint(common::pixelsToTwips(x()), common::pixelsToTwips(y()));
+QPoint QuickBar::placeOnScreen() const {
+#ifdef OMBRIX_X11
+    // A window moved before it is first shown is not always where Qt takes it to be under a
+    // window manager that reparents it: Qt may keep (0,0) while the server has it in place.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && testAttribute(Qt::WA_WState_Created)) {
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            xcb_connection_t* c = x11->connection();
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+            xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+                c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(winId()), root, 0, 0), nullptr);
+            if (reply) {
+                const QPoint place(reply->dst_x, reply->dst_y);
+                std::free(reply);
+                return place;
+            }
+        }
+    }
+#endif
+    return pos();
 }
 
 void QuickBar::Timer3_Timer() {
     // Only a move is written: the file is not worn out every 10 ms for a bar standing still.
     // Only the user's move: until the window system has placed the bar, its position is not
-    // the bar's place and would overwrite the saved one.
+    // the bar's place and would overwrite the saved one; and a click moves nothing.
     if (!userMoves_)
         return;
-    const QPoint now = positionTwips();
+    const QPoint place = placeOnScreen();
+    if (place == pressedAt_)
+        return;
+    const QPoint now(common::pixelsToTwips(place.x()), common::pixelsToTwips(place.y()));
     if (saved_ && *saved_ == now)
         return;
     if (common::textfile::writeLines(guideFile(),

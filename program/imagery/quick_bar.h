@@ -62,7 +62,8 @@ private:
     common::ClickLabel* targetLabel(int target) const;
     void resizeTarget(int target, int delta);
     void loadPicture(int target, const QString& path);
-    QPoint positionTwips() const;
+    // Where the window system has the bar, in pixels.
+    QPoint placeOnScreen() const;
 
     std::array<QImage, 3> pictures_;
     std::array<QSize, 3> sizes_{kClose, kThumbnail, kThumbnail};
@@ -70,6 +71,7 @@ private:
     int target_ = 0;
     std::optional<QPoint> saved_;
     bool userMoves_ = false; // the user has taken the bar by its background
+    QPoint pressedAt_;       // where the bar was when the user last took it
 };
 
 } // namespace Ombrix

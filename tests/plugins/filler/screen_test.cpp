@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "common/settings.h"
@@ -27,7 +28,7 @@ QDateTime at(int hour, int minute, int second = 0) {
     return QDateTime(QDate(2003, 8, 1), QTime(hour, minute, second));
 }
 
-class FillerScreen : public testing_support::SampleSitesTest {
+class FillerScreenBase : public testing_support::SampleSitesTest {
 protected:
     void SetUp() override {
         SampleSitesTest::SetUp();
@@ -65,7 +66,6 @@ protected:
     }
 
     testing_support::Installed<platform::ManualClock> clock;
-    testing_support::Installed<platform::RecordingSpeech> speech;
     platform::FakeMediaPlayer::Mode playerMode = platform::FakeMediaPlayer::Mode::Plays;
     platform::FakeMediaPlayer* player = nullptr;
     testing_support::ScopedInstall<platform::MediaPlayerFactory> players{[this](QObject* parent) {
@@ -74,6 +74,11 @@ protected:
         player = made.get();
         return std::unique_ptr<platform::MediaPlayer>(std::move(made));
     }};
+};
+
+class FillerScreen : public FillerScreenBase {
+protected:
+    testing_support::Installed<platform::RecordingSpeech> speech;
 };
 
 TEST_F(FillerScreen, GraphsFollowTheTyphoonNumberAtStartAndInBothReloads) {
@@ -370,6 +375,53 @@ TEST_F(FillerScreen, ASpeechThatNeverEndsFailsAtTheEndOfTheMinuteAndTheNextHourI
     EXPECT_EQ(speech.spoken.size(), 4);
     EXPECT_EQ(speech.queued, 2);
     EXPECT_EQ(speech.spoken[3], u"次の台風情報は、16時にお知らせします"_s);
+}
+
+// The speech control on its own thread, as the real one, with an engine whose making the test
+// holds: the speech daemon not answering, as where no audio output works.
+class FillerHeldSpeech : public FillerScreenBase {
+protected:
+    platform::HeldSpeechEngine engine;
+    platform::SpeechOnThread threaded{engine.maker()};
+    testing_support::ScopedInstall<platform::Speech*> installed{&threaded};
+};
+
+TEST_F(FillerHeldSpeech, AnEngineHeldInItsMakingLeavesTheScreenRunningAndFailsAtTheBulletinsBound) {
+    Form1* form = open();
+    clock.set(at(14, 0, 3));
+    form->Timer14->tick();
+    ASSERT_TRUE(engine.waitUntilHeld());
+    // The user-interface thread runs on while the engine is being made.
+    bool probed = false;
+    QTimer::singleShot(0, form, [&] { probed = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probed; }, 30000));
+    QPointer<filler::Form3> card = form->form3;
+    ASSERT_TRUE(card && card->isVisible());
+    EXPECT_FALSE(player->playing);
+
+    clock.set(at(14, 0, 59));
+    form->SpeechWatch->tick();
+    EXPECT_TRUE(form->SpeechWatch->Enabled());
+    clock.set(at(14, 1, 0));
+    form->SpeechWatch->tick();
+    EXPECT_FALSE(form->SpeechWatch->Enabled());
+    form->Timer14->tick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(card.isNull());
+    EXPECT_TRUE(player->playing);
+
+    // The engine answers at last: the cut bulletin is not said, the next hour's is spoken and ends.
+    engine.letGo();
+    clock.set(at(15, 0, 0));
+    form->Timer14->tick();
+    card = form->form3;
+    EXPECT_TRUE(card);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.isNull() && player->playing && engine.heard().size() == 3; }, 30000));
+    EXPECT_FALSE(form->SpeechWatch->Enabled());
+    const QStringList heard = engine.heard();
+    ASSERT_EQ(heard.size(), 3);
+    EXPECT_EQ(heard[0], u"(stop)"_s);
+    EXPECT_EQ(heard[2], u"次の台風情報は、16時にお知らせします"_s);
 }
 
 TEST_F(FillerScreen, MusicThatPlayedLoopsAndMusicThatCannotPlayIsOpenedOnce) {

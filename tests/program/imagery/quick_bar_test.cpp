@@ -18,6 +18,17 @@
 #include "common/windows.h"
 #include <gtest/gtest.h>
 
+#ifdef OMBRIX_HAVE_XTEST
+#include "tests/support/x_server.h"
+
+#include <QProcess>
+#include <QStyleHints>
+#include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#endif
+
 using namespace Qt::StringLiterals;
 using Ombrix::QuickBar;
 
@@ -218,5 +229,114 @@ TEST_F(QuickBarTest, AClickShowsThePictureInThePlainWindowAndTheClosePictureClos
     bar->Image4_Click();
     EXPECT_FALSE(bar->isVisible());
 }
+
+#ifdef OMBRIX_HAVE_XTEST
+// The pointer of the X server the test shows its windows on, moved and pressed as a hand would.
+class XPointer {
+public:
+    XPointer() : c_(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection()) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    void moveTo(QPoint at) { send(XCB_MOTION_NOTIFY, 0, at); }
+    void press() { send(XCB_BUTTON_PRESS, 1); }
+    void release() { send(XCB_BUTTON_RELEASE, 1); }
+
+    // Where the server has the window: its top-left corner on the root.
+    QPoint placeOf(const QWidget* window) const {
+        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+            c_, xcb_translate_coordinates(c_, xcb_window_t(window->winId()), root_, 0, 0), nullptr);
+        const QPoint place = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
+        free(reply);
+        return place;
+    }
+
+private:
+    void send(uint8_t type, uint8_t detail, QPoint at = {}) {
+        xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME,
+                            type == XCB_MOTION_NOTIFY ? root_ : xcb_window_t(XCB_WINDOW_NONE), int16_t(at.x()),
+                            int16_t(at.y()), 0);
+        xcb_flush(c_);
+        // The step reaches the program and the window manager before the next.
+        QTest::qWait(60);
+    }
+    xcb_connection_t* c_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+};
+
+QByteArray guideOf(QPoint pixels) {
+    return QByteArray::number(pixels.x() * 15) + ' ' + QByteArray::number(pixels.y() * 15) + "\r\n";
+}
+
+constexpr char kOnScreenRun[] = "OMBRIX_QUICK_BAR_ON_SCREEN";
+
+// Under openbox, Qt took the bar placed before its first showing for being at (0,0) in about
+// half the processes, while the server had it at its place: each run is a process of its own,
+// all on one private desktop.
+TEST(QuickBarOnScreen, AClickLeavesGuideDatAsItWasAndADragStoresWhereTheBarIs) {
+    if (!qEnvironmentVariableIsSet(kOnScreenRun)) {
+        testing_support::PrivateDesktop desktop;
+        ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
+        for (int run = 1; run <= 8; ++run) {
+            QProcess child;
+            QProcessEnvironment environment = desktop.environment();
+            environment.insert(QString::fromLatin1(kOnScreenRun), QString::number(run));
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {u"--gtest_filter=QuickBarOnScreen.AClickLeavesGuideDatAsItWasAndADragStoresWhereTheBarIs"_s});
+            const bool finished = child.waitForFinished(60000);
+            if (!finished) {
+                child.kill();
+                child.waitForFinished();
+            }
+            const std::string output = child.readAll().toStdString();
+            EXPECT_TRUE(finished && child.exitCode() == 0 && output.find("[  PASSED  ] 1 test.") != std::string::npos)
+                << "run " << run << ":\n"
+                << output;
+        }
+        return;
+    }
+    testing_support::TempProgramFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString guide = folder.path() + u"/Guide.dat"_s;
+    ASSERT_TRUE(testing_support::writeBytes(guide, "3000 1500\r\n"));
+    XPointer pointer;
+    QPointer<QuickBar> bar = new QuickBar;
+    bar->Form_Load();
+    // Only the place matters here: no pictures are fetched.
+    bar->Timer4.stop();
+    bar->Timer5.stop();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pointer.placeOf(bar) == QPoint(200, 100); }, 10000))
+        << "the server has the bar at " << pointer.placeOf(bar).x() << "," << pointer.placeOf(bar).y();
+
+    // The background, left of the labels and pictures.
+    const QPoint grip = QPoint(200, 100) + QPoint(8, 200);
+    pointer.moveTo(grip);
+    pointer.press();
+    pointer.release();
+    for (int i = 0; i < 5; ++i)
+        bar->Timer3_Timer();
+    EXPECT_EQ(testing_support::readBytes(guide), QByteArray("3000 1500\r\n"))
+        << "Qt has the bar at " << bar->x() << "," << bar->y();
+
+    // A press within the double-click time would be the click's second.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    pointer.press();
+    for (QPoint by : {QPoint(20, 10), QPoint(100, 60), QPoint(120, 70)})
+        pointer.moveTo(grip + by);
+    pointer.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pointer.placeOf(bar) != QPoint(200, 100); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            bar->Timer3_Timer();
+            return testing_support::readBytes(guide) == guideOf(pointer.placeOf(bar));
+        },
+        10000))
+        << testing_support::readBytes(guide).constData() << " for the bar at " << pointer.placeOf(bar).x() << ","
+        << pointer.placeOf(bar).y();
+    delete bar.data();
+}
+#endif
 
 } // namespace
