@@ -10,7 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -77,18 +80,47 @@ struct ParsedCopy {
     QByteArray bytes;
     FileIdentity identity;
     // Whether the file had settled before it was read: only then does an unchanged identity
-    // vouch for an unchanged content.
+    // vouch for an unchanged content. Until then the content is read again at every look,
+    // through the file it came from, kept open for that.
     bool settled = false;
+    int file = -1;
     QJsonObject root;
     quint64 generation = 0; // counts the contents parsed; 0 is no copy
     // Answers given from this copy, by the key path (and value name) as the caller spelled them.
     QHash<QString, bool> keys;
     QHash<QString, std::optional<QVariant>> values;
+
+    void keepFile(int fd) {
+        if (file >= 0 && file != fd)
+            ::close(file);
+        file = fd;
+    }
 };
 
 ParsedCopy& parsedCopy() {
     static ParsedCopy copy;
     return copy;
+}
+
+// The whole file from its start; `size`, its size when last looked at, sizes the buffer so that a
+// file that has not grown takes one read.
+bool readWhole(int fd, qsizetype size, QByteArray* out) {
+    out->resize(size + 1);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == out->size())
+            out->resize(out->size() * 2 + 4096);
+        const ssize_t n = ::pread(fd, out->data() + filled, size_t(out->size() - filled), filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        filled += n;
+        if (n == 0 || filled < out->size()) {
+            out->resize(filled);
+            return true;
+        }
+    }
 }
 
 std::mutex settleClockLock;
@@ -134,28 +166,49 @@ Loaded loadParsed() {
     ParsedCopy& copy = parsedCopy();
     // One look at the file answers most calls; a file changed or unsettled since is read below.
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &st) != 0)
         return {emptyKey(QString()), 0};
     if (!S_ISREG(st.st_mode))
         return {emptyKey(QString()), 0}; // a pipe or a device would hold the read for ever
     const FileIdentity seen = FileIdentity::of(st);
     {
         std::lock_guard<std::mutex> guard(copy.lock);
-        if (copy.settled && copy.path == path && copy.identity == seen)
-            return {copy.root, copy.generation};
+        if (copy.path == path && copy.identity == seen) {
+            if (copy.settled)
+                return {copy.root, copy.generation};
+            QByteArray bytes;
+            const timespec start = settleNow();
+            if (copy.file >= 0 && readWhole(copy.file, seen.size, &bytes) && bytes == copy.bytes) {
+                copy.settled = settledBefore(seen, start);
+                if (copy.settled)
+                    copy.keepFile(-1);
+                return {copy.root, copy.generation};
+            }
+        }
     }
-    const timespec readFrom = settleNow();
+    const timespec start = settleNow();
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     QByteArray bytes;
-    FileIdentity identity;
-    if (!platform::detail::readWholeFile(path, &bytes, nullptr, &identity))
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !readWhole(fd, st.st_size, &bytes)) {
+        if (fd >= 0)
+            ::close(fd);
         return {emptyKey(QString()), 0};
-    const bool settled = settledBefore(identity, readFrom);
+    }
+    const FileIdentity identity = FileIdentity::of(st);
+    const bool settled = settledBefore(identity, start);
+    const auto keep = [&] {
+        copy.identity = identity;
+        copy.settled = settled;
+        copy.keepFile(settled ? -1 : fd);
+        if (settled)
+            ::close(fd);
+    };
     {
         // Read again while it settles, the same bytes need no parsing and keep their answers.
         std::lock_guard<std::mutex> guard(copy.lock);
         if (copy.generation != 0 && copy.path == path && copy.bytes == bytes) {
-            copy.identity = identity;
-            copy.settled = settled;
+            keep();
             return {copy.root, copy.generation};
         }
     }
@@ -163,11 +216,10 @@ Loaded loadParsed() {
     std::lock_guard<std::mutex> guard(copy.lock);
     copy.path = path;
     copy.bytes = bytes;
-    copy.identity = identity;
-    copy.settled = settled;
     copy.root = root;
     copy.keys.clear();
     copy.values.clear();
+    keep();
     return {root, ++copy.generation};
 }
 
