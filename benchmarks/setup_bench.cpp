@@ -1,5 +1,6 @@
 // The install sequence (pacing 0, mode 1) beside a plain `cp -r` of the installer folder, and
-// the removal beside `rm -r`, all in sandboxed roots under one temporary folder.
+// the removal beside `rm -r`, all in sandboxed roots under one temporary folder; and the
+// registration tool on a library that declares a thousand classes.
 #include "setup/install.h"
 #include "setup/uninstall.h"
 
@@ -89,6 +90,16 @@ BENCHMARK(BM_InstallSequence)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CopyInstallerFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Removal)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RemoveFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The registration tool on one library that declares a thousand classes (built with the tests).
+#ifdef THOUSAND_CLASSES_LIBRARY
+void BM_RegisterThousandClasses(benchmark::State& state) {
+    Sandbox box;
+    for (auto _ : state)
+        run(SETUP_INSTALLER_DIR "/ombrix-register", {THOUSAND_CLASSES_LIBRARY});
+}
+BENCHMARK(BM_RegisterThousandClasses)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 } // namespace
 

@@ -53,7 +53,8 @@ struct File {
 // The section's bytes, read from the file's section headers; nothing of the file runs.
 QByteArray classesSection(const QString& libraryPath) {
     File file;
-    file.fd = ::open(QFile::encodeName(libraryPath).constData(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe put in a library's place would hold the open until a writer came.
+    file.fd = ::open(QFile::encodeName(libraryPath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st {};
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return {};
@@ -132,21 +133,22 @@ bool registerServer(const QString& libraryPath) {
     if (classes.isEmpty())
         return false;
     const QString canonical = QFileInfo(libraryPath).canonicalFilePath();
-    bool ok = true;
+    // All of a library's classes in one write of the store: a write per class costs a whole
+    // read, parse and synced write of the store each.
+    QList<registry::Change> changes;
     for (const QString& progId : classes)
-        ok = registry::setValue(serverKeyOf(progId), QString(), canonical) && ok;
-    return ok;
+        changes << registry::Change::setValue(serverKeyOf(progId), QString(), canonical);
+    return registry::apply(changes);
 }
 
 bool unregisterServer(const QString& libraryPath) {
     const QStringList classes = declaredClasses(libraryPath);
     if (classes.isEmpty())
         return false;
-    bool ok = true;
+    QList<registry::Change> changes;
     for (const QString& progId : classes)
-        if (registry::keyExists(kClassesRoot + progId))
-            ok = registry::deleteKey(kClassesRoot + progId) && ok;
-    return ok;
+        changes << registry::Change::deleteKey(kClassesRoot + progId);
+    return registry::apply(changes);
 }
 
 QString registeredLibrary(const QString& progId) {

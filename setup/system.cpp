@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "platform/waithooks.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QStorageInfo>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -153,9 +155,13 @@ QList<bool> runRegistrations(const QString& tool, const QList<QStringList>& argu
         process->start(tool, arguments);
         started.push_back(std::move(process));
     }
+    // They run side by side, so they share one minute: one that hangs costs the others nothing.
+    const QDeadlineTimer deadline(60000);
     QList<bool> outcomes;
     for (const auto& process : started) {
-        const bool ok = process->waitForStarted(10000) && process->waitForFinished(60000) &&
+        const int toStart = static_cast<int>(std::min<qint64>(10000, deadline.remainingTime()));
+        const bool ok = process->waitForStarted(toStart) &&
+                        process->waitForFinished(static_cast<int>(deadline.remainingTime())) &&
                         process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
         if (!ok) {
             process->kill();

@@ -42,8 +42,8 @@ bool DeleteRegValue(const QString& root, const QString& subkey, const QString& v
 bool DeleteRegKey(const QString& root, const QString& parentKey, const QString& keyName);
 
 // Runs the registration tool once for each argument list, all started in order and running side
-// by side, then waited for in the same order (ten seconds to start, a minute to end; one that
-// overruns is killed). Whether each ended normally with status 0, in that order.
+// by side, then waited for in the same order (ten seconds to start, one minute for all of them to
+// end; one that overruns is killed). Whether each ended normally with status 0, in that order.
 QList<bool> runRegistrations(const QString& tool, const QList<QStringList>& argumentLists);
 
 namespace MSHBF {
