@@ -147,6 +147,7 @@ class Handler(BaseHTTPRequestHandler):
 
     def answer(self, send_body):
         if not self.wait_while_held():
+            self.logged(0)  # the client hung up before its answer
             return
         parsed = urllib.parse.urlsplit(self.path)
         path = parsed.path
