@@ -163,6 +163,8 @@ public:
             return onClose(watched, event);
         if (type == QEvent::DeferredDelete)
             return onDeferredDelete(watched);
+        if (type == QEvent::Show)
+            withdrawClose(watched);
         if (type == QEvent::ShortcutOverride && inputHeld()) {
             // The key itself is held at its window; no shortcut may act on it meanwhile.
             event->accept();
@@ -200,6 +202,13 @@ private:
         event->ignore();
         deferClose(window);
         return true;
+    }
+
+    // A window shown again after its close was deferred stays: the user opened it anew.
+    static void withdrawClose(QObject* watched) {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (window && window->isWindow())
+            frameState().toClose.removeAll(window);
     }
 
     static bool onDeferredDelete(QObject* watched) {

@@ -106,6 +106,21 @@ TEST(Wait, AnUnloadDuringAnotherWindowsWaitGivesAFreshWindowAndTheOldOneGoesAfte
     once.unload();
 }
 
+// A window the user opens again while its close waits for the wait's end stays open.
+TEST(Wait, AWindowShownAgainAfterItsDeferredCloseStays) {
+    QWidget waiter;
+    QWidget kept;
+    kept.show();
+    waitWhile(&waiter, [&] {
+        kept.close();
+        EXPECT_TRUE(kept.isHidden());
+        kept.show();
+    });
+    drain();
+    EXPECT_TRUE(kept.isVisible());
+    EXPECT_FALSE(common::cancelRequested(&kept));
+}
+
 // A close cancels the waits of the closed window's handlers, and only theirs: the control's
 // window and the window of the handler that waits both count.
 TEST(Wait, ACloseCancelsTheWaitsOfItsWindowOnly) {
