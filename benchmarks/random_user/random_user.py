@@ -198,6 +198,13 @@ class Image(collections.namedtuple("Image", "data left top width height")):
         bands = range(0, len(self.data), band)
         return sum(self.data[i:i + band] != other.data[i:i + band] for i in bands) / len(bands)
 
+    def fingerprint(self):
+        """The colours at an 8x8 grid, coarsely: two pages of one window differ in many of them,
+        two looks at the same page in few."""
+        return tuple(bytes(c >> 5 for c in self.pixel(self.left + self.width * (2 * i + 1) // 16,
+                                                       self.top + self.height * (2 * j + 1) // 16))
+                     for j in range(8) for i in range(8)) if self.width and self.height else ()
+
     def busy_point(self, rand):
         """A point on a text or an edge (in strong contrast to a neighbour) rather than on a
         plain or graded background, where controls are; None when none turns up."""
@@ -206,13 +213,15 @@ class Image(collections.namedtuple("Image", "data left top width height")):
 
         if self.width <= 2 or self.height <= 2:
             return None
-        for _ in range(60):
+        # Grouped in cells about a word in size, so that a short label is as likely as a long text.
+        cells = collections.defaultdict(list)
+        for _ in range(300):
             x = rand.randrange(self.left + 2, self.left + self.width)
             y = rand.randrange(self.top + 2, self.top + self.height)
             here = self.pixel(x, y)
             if contrast(here, self.pixel(x - 2, y)) > 120 or contrast(here, self.pixel(x, y - 2)) > 120:
-                return x, y
-        return None
+                cells[(x // 32, y // 16)].append((x, y))
+        return rand.choice(cells[rand.choice(sorted(cells))]) if cells else None
 
 
 # ---- processes ----------------------------------------------------------------------------
@@ -228,9 +237,9 @@ def report_digest(lines):
         elif text.endswith("here:") or text.startswith("READ of") or text.startswith("WRITE of"):
             digest.append(text)
             frames = 0
-        elif text.startswith("#") and " in " in text and frames < 3 and " /usr/" not in text \
-                and "libsanitizer" not in text:
-            digest.append("  " + text.split(" in ", 1)[1])
+        elif text.startswith("#") and frames < 3 and " /usr/" not in text and "libsanitizer" not in text:
+            where = text.split(None, 2)[2] if len(text.split(None, 2)) > 2 else text
+            digest.append("  " + (where[3:] if where.startswith("in ") else where).strip())
             frames += 1
     return digest
 
@@ -557,10 +566,11 @@ class User:
         self.actions = 0
         self.starts = 0
         self.crashes = []       # (start, what, last actions, stderr tail)
-        self.reports = []       # (file, first lines)
-        self.leftovers = []     # (start, command line)
+        self.reports = []       # (file, digest)
+        self.leftovers = []     # (start, pid, command line)
         self.seen_titles = set()
-        self.hot = collections.defaultdict(list)  # window kind -> points whose click changed something
+        # (title, width, height) -> [(page's fingerprint, [points whose click changed something])]
+        self.hot = collections.defaultdict(list)
         self.previous = None
         self.ombrix = None
         self.term_sent = None
@@ -573,7 +583,8 @@ class User:
         self.shown = set()
         self.appeared = {}      # window -> when it was first seen
         self.close_due = {}     # window -> when to close it
-        self.follow = None      # the window whose last click changed something
+        self.follow = None      # the window a click just changed or brought up
+        self.follow_left = 0    # clicks in it still to come, unless one changes something again
         self.hung = False
 
     def clock(self):
@@ -623,6 +634,11 @@ class User:
             self.x = self.desktop.x
             self.sites = Sites(work, sample_www(build, work))
             self.folder = stage(build, work, self.sites, self.env)
+            # Every start begins from the fresh install: what a first use downloads (Galewick's
+            # music, ...) is there to be interrupted again.
+            self.pristine = os.path.join(work, "pristine")
+            for part in (self.folder, stage_root):
+                shutil.copytree(part, os.path.join(self.pristine, os.path.basename(part)), symlinks=True)
             self.infrastructure = subtree(process_table(), [p.pid for p in self.desktop.processes
                                                             + self.sites.processes])
             self.pinger = Pinger(self.desktop.display, self.clock)
@@ -674,6 +690,9 @@ class User:
     # -- the session: one Ombrix and what it started --
 
     def start_ombrix(self):
+        for part in (self.folder, os.path.join(self.work, "stage")):
+            shutil.rmtree(part, ignore_errors=True)
+            shutil.copytree(os.path.join(self.pristine, os.path.basename(part)), part, symlinks=True)
         self.starts += 1
         self.err = os.path.join(self.work, "ombrix-%d.err" % self.starts)
         with open(self.err, "wb") as err:
@@ -728,6 +747,9 @@ class User:
         alive = {pid for pid in alive if pid in table and self.session_names.get(pid, (None,))[0] == table[pid][2]}
         if alive and time.monotonic() - self.ended_at < LEFTOVER_GRACE:
             return False
+        helpers = sorted({line.split(" ")[0].rsplit("/", 1)[-1] for pid, (_, line) in self.session_names.items()
+                          if pid != self.ombrix.pid})
+        self.note("start %d: what it started: %s" % (self.starts, ", ".join(helpers) or "nothing"))
         for pid in sorted(alive):
             line = self.session_names[pid][1]
             self.leftovers.append((self.starts, pid, line))
@@ -813,15 +835,28 @@ class User:
 
     # -- actions: each returns what it did, or None when it could not --
 
-    def pick_point(self, target, image):
-        """Where to click in a window: half the time a spot where a click changed something
-        before (how the walk gets deeper than the first page), else mostly on something drawn."""
+    def spots(self, target, image):
+        """The spots of this page of this window where a click changed something before."""
         window, title, x, y, w, h = target
-        spots = self.hot[(title, w, h)]
+        pages = self.hot[(title, w, h)]
+        mark = image.fingerprint()
+        for seen, spots in pages:
+            if len(seen) == len(mark) and sum(a != b for a, b in zip(seen, mark)) <= 8:
+                return spots
+        pages.append((mark, []))
+        return pages[-1][1]
+
+    def pick_point(self, target, image):
+        """Where to click in a window: up to half the time a spot of this page where a click
+        changed something before (how the walk gets deeper), else mostly on something drawn."""
+        window, title, x, y, w, h = target
+        spots = self.spots(target, image)
         busy = image.busy_point(self.random) if self.random.random() < 0.8 else None
         # A few known spots would be clicked over and over: the share grows with their number.
-        if spots and self.random.random() < min(0.5, len(spots) / 10):
-            px, py = self.random.choice(spots)
+        if spots and self.random.random() < min(0.5, len(spots) / 6):
+            px, py = spot = self.random.choice(spots)
+            # Tried again: kept only if it still changes something (another page may be up).
+            spots.remove(spot)
             px, py = px + self.random.randint(-2, 2), py + self.random.randint(-2, 2)
         elif busy:
             px, py = busy[0] - x, busy[1] - y
@@ -831,7 +866,6 @@ class User:
 
     def click_in(self, target, button, count):
         window, title, x, y, w, h = target
-        kind = (title, w, h)
         first = self.x.image(x, y, w, h)
         px, py = self.pick_point(target, first)
         shown = {t[0] for t in self.windows()}
@@ -843,27 +877,32 @@ class User:
             self.xdotool("mousemove", x + px, y + py, "click", "--repeat", count, "--delay", 70, button)
 
         act()
-        time.sleep(0.2)
+        time.sleep(0.15)
         after = self.x.image(x, y, w, h)
         # A spot that ended Ombrix (終了) leads nowhere deeper.
         ended = self.ombrix.poll() is not None
-        self.follow = None
-        if not ended and ({t[0] for t in self.windows()} != shown or still and after.changed_share(before) > 0.3):
-            self.follow = window
-            spots = self.hot[kind]
+        self.follow_left -= 1
+        now_shown = {t[0] for t in self.windows()}
+        if not ended and (now_shown != shown or still and after.changed_share(before) > 0.3):
+            # Deeper: the window that came forward (a page, a window the click opened), else this one.
+            active = self.x.cardinals(self.x.root, "_NET_ACTIVE_WINDOW")
+            self.follow = active[0] if active and active[0] in now_shown else window
+            self.follow_left = 4
+            spots = self.spots(target, before)
             if not any(abs(px - sx) < 6 and abs(py - sy) < 6 for sx, sy in spots):
                 if len(spots) >= 40:
                     spots.pop(self.random.randrange(len(spots)))
                 spots.append((px, py))
         names = {1: "click", 3: "right click"}
-        return act, "%s%s at (%d,%d) in %s" % ("double " if count == 2 else "", names[button], px, py,
-                                               title or "a pop-up")
+        effect = " (changed it)" if self.follow_left == 4 else ""
+        return act, "%s%s at (%d,%d) in %s%s" % ("double " if count == 2 else "", names[button], px, py,
+                                                 title or "a pop-up", effect)
 
     def pick_window(self, windows):
-        """Often the newest, as a user deals with what just opened, else any."""
+        """Often the newest, as a user deals with what just opened, else any, the larger the likelier."""
         if self.random.random() < 0.35:
             return max(windows, key=lambda t: self.appeared.get(t[0], 0))
-        return self.random.choice(windows)
+        return self.random.choices(windows, [max(1, t[4] * t[5]) for t in windows])[0]
 
     def tray_menu(self):
         icon = self.find_tray_icon()
@@ -927,8 +966,8 @@ class User:
             elif time.monotonic() >= due:
                 del self.close_due[window]
                 return self.perform(lambda: self.close_soon(target[0]))
-        followed = [t for t in windows if t[0] == self.follow]
-        if followed and self.random.random() < 0.5:
+        followed = [t for t in windows if t[0] == self.follow and self.follow_left > 0]
+        if followed and self.random.random() < 0.65:
             return self.perform(lambda: self.click_in(followed[0], 1, 1))
         waiting = alive and self.term_sent is None and transfer_waiting({self.sites.http, self.sites.ftp})
         choices = [
@@ -943,7 +982,7 @@ class User:
             (7 if windows else 0, lambda: self.wm_close(windows)),
             (6 if self.previous else 0, self.repeat),
             (0.5 if waiting else 0, self.sigterm),
-            (6, self.wait),
+            (4, self.wait),
         ]
         total = sum(weight for weight, _ in choices)
         pick = self.random.uniform(0, total)
@@ -1009,7 +1048,7 @@ class User:
                     time.sleep(0.5)
                     continue
             self.act()
-            time.sleep(self.random.choice([0.02, 0.05, 0.1, 0.2, 0.3, 0.5, 1.0]))
+            time.sleep(self.random.choice([0.02, 0.05, 0.1, 0.2, 0.3, 0.5, 0.8]))
 
     # -- the end --
 
@@ -1035,7 +1074,8 @@ class User:
         for path, lines in self.reports:
             out.append("  " + path)
             out += ["      " + line for line in lines]
-        out.append("  " + " / ".join(sorted(t or "(untitled pop-up)" for t in self.seen_titles)))
+        if self.seen_titles:
+            out.append("  " + " / ".join(sorted(t or "(untitled pop-up)" for t in self.seen_titles)))
         out.append("processes left behind: %d" % len(self.leftovers))
         out += ["  start %d: pid %d %s" % entry for entry in self.leftovers]
         late = [s for s in slow if s[3]]
