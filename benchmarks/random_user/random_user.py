@@ -337,12 +337,26 @@ class Desktop:
         self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus], env)
         env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus
         self.x = X(self.display)
-        self.start(["openbox", "--sm-disable"], env)
+        self.openbox = self.start(["openbox", "--sm-disable"], env)
         self.wait_for(lambda: self.x.cardinals(self.x.root, "_NET_SUPPORTING_WM_CHECK"), "openbox")
-        self.trayer = self.start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
-                    "--SetDockType", "true", "--SetPartialStrut", "true"], env)
+        self.trayer = self.start(self.TRAYER, env)
         self.wait_for(lambda: self.x.selection_owner("_NET_SYSTEM_TRAY_S0"), "trayer")
         self.wait_for(lambda: os.path.exists(bus), "dbus-daemon")
+
+    TRAYER = ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+              "--SetDockType", "true", "--SetPartialStrut", "true"]
+
+    def restart_ended(self, env):
+        """The window manager and the tray host again, should they have ended (something on the
+        machine may end them by name); the names of those that did."""
+        ended = []
+        if self.openbox.poll() is not None:
+            ended.append("openbox (status %d)" % self.openbox.returncode)
+            self.openbox = self.start(["openbox", "--sm-disable"], env)
+        if self.trayer.poll() is not None:
+            ended.append("trayer (status %d)" % self.trayer.returncode)
+            self.trayer = self.start(self.TRAYER, env)
+        return ended
 
     def start(self, command, env, **options):
         self.processes.append(subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -700,6 +714,7 @@ class User:
                                            stdin=subprocess.DEVNULL, stdout=err, stderr=err)
         self.term_sent = self.ended_at = self.tray_icon = None
         self.hung = False
+        self.unreachable = None
         self.session_pids = {self.ombrix.pid}
         self.note("start %d of Ombrix (pid %d), sites %s" % (self.starts, self.ombrix.pid, self.sites.mode))
 
@@ -931,9 +946,18 @@ class User:
         return act, "double click on the tray icon"
 
     def key(self, name):
-        def act():
-            self.xdotool("key", "--clearmodifiers", name)
+        """A key to Ombrix's focused window; none when the focus is elsewhere (Alt+F4 would close
+        the tray host)."""
+        def focused():
+            active = self.x.cardinals(self.x.root, "_NET_ACTIVE_WINDOW")[:1]
+            return any(active == [t[0]] for t in self.windows())
 
+        def act():
+            if focused():
+                self.xdotool("key", "--clearmodifiers", name)
+
+        if not focused():
+            return None
         act()
         return act, "key " + name
 
@@ -959,6 +983,13 @@ class User:
     def act(self):
         windows = self.windows()
         alive = self.ombrix.poll() is None
+        # No window and no icon: a user could only end it, as the tool then does.
+        if alive and not windows and self.term_sent is None and not self.find_tray_icon():
+            self.unreachable = self.unreachable or time.monotonic()
+            if time.monotonic() - self.unreachable > 60:
+                return self.perform(lambda: (self.sigterm(), (None, "SIGTERM: no window and no icon for 60 s"))[1])
+        else:
+            self.unreachable = None
         for window, due in list(self.close_due.items()):
             target = [t for t in windows if t[0] == window]
             if not target:
@@ -1036,6 +1067,8 @@ class User:
             if self.ombrix is None:
                 self.start_ombrix()
                 time.sleep(1.5)
+            for name in self.desktop.restart_ended(self.env):
+                self.note("%s had ended: started again" % name)
             self.track()
             self.check_exit()
             if self.term_sent and self.ended_at is None and time.monotonic() - self.term_sent > TERM_WAIT:
