@@ -583,7 +583,7 @@ class User:
         self.reports = []       # (file, digest)
         self.leftovers = []     # (start, pid, command line)
         self.seen_titles = set()
-        # (title, width, height) -> [(page's fingerprint, [points whose click changed something])]
+        # (title, width, height) -> [(page's fingerprint, [(x, y, weight) of clicks that changed something])]
         self.hot = collections.defaultdict(list)
         self.previous = None
         self.ombrix = None
@@ -869,7 +869,9 @@ class User:
         busy = image.busy_point(self.random) if self.random.random() < 0.8 else None
         # A few known spots would be clicked over and over: the share grows with their number.
         if spots and self.random.random() < min(0.5, len(spots) / 6):
-            px, py = spot = self.random.choice(spots)
+            # A spot that opened a window leads further than one that changed the page.
+            spot = self.random.choices(spots, [weight for _, _, weight in spots])[0]
+            px, py, _ = spot
             # Tried again: kept only if it still changes something (another page may be up).
             spots.remove(spot)
             px, py = px + self.random.randint(-2, 2), py + self.random.randint(-2, 2)
@@ -904,10 +906,10 @@ class User:
             self.follow = active[0] if active and active[0] in now_shown else window
             self.follow_left = 4
             spots = self.spots(target, before)
-            if not any(abs(px - sx) < 6 and abs(py - sy) < 6 for sx, sy in spots):
+            if not any(abs(px - sx) < 6 and abs(py - sy) < 6 for sx, sy, _ in spots):
                 if len(spots) >= 40:
                     spots.pop(self.random.randrange(len(spots)))
-                spots.append((px, py))
+                spots.append((px, py, 3 if now_shown - shown else 1))
         names = {1: "click", 3: "right click"}
         effect = " (changed it)" if self.follow_left == 4 else ""
         return act, "%s%s at (%d,%d) in %s%s" % ("double " if count == 2 else "", names[button], px, py,
@@ -1040,7 +1042,8 @@ class User:
     def close_soon(self, target):
         window, title = target[:2]
         how = self.random.random()
-        if how < 0.6:
+        # The keys would reach whatever has the focus: without it, the window manager it is.
+        if how < 0.6 or self.x.cardinals(self.x.root, "_NET_ACTIVE_WINDOW")[:1] != [window]:
             return self.wm_close([target])[0], "close %s through the window manager soon after it opened" % title
         # The keys go to the focused window: the new one, unless something took the focus.
         return self.key("alt+F4" if how < 0.8 else "Escape")[0], "key %s soon after %s opened" % (
