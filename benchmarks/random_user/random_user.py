@@ -905,8 +905,10 @@ class User:
             active = self.x.cardinals(self.x.root, "_NET_ACTIVE_WINDOW")
             self.follow = active[0] if active and active[0] in now_shown else window
             self.follow_left = 4
-            spots = self.spots(target, before)
-            if not any(abs(px - sx) < 6 and abs(py - sy) < 6 for sx, sy, _ in spots):
+            # A pop-up (the tray menu) goes with any click: its spots tell nothing.
+            popup = self.x.attributes(window)[1] if window in now_shown else True
+            spots = [] if popup else self.spots(target, before)
+            if not popup and not any(abs(px - sx) < 6 and abs(py - sy) < 6 for sx, sy, _ in spots):
                 if len(spots) >= 40:
                     spots.pop(self.random.randrange(len(spots)))
                 spots.append((px, py, 3 if now_shown - shown else 1))
@@ -1004,7 +1006,7 @@ class User:
             return self.perform(lambda: self.click_in(followed[0], 1, 1))
         waiting = alive and self.term_sent is None and transfer_waiting({self.sites.http, self.sites.ftp})
         choices = [
-            (7 if alive else 0, self.tray_menu),
+            (5 if alive else 0, self.tray_menu),
             (0.1 if alive else 0, self.tray_double_click),
             (40 if windows else 0, lambda: self.click_in(self.pick_window(windows), 1, 1)),
             (6 if windows else 0, lambda: self.click_in(self.pick_window(windows), 3, 1)),
