@@ -15,6 +15,8 @@ packages=(
   trayer
   # The window tests drive the pointer on that server through XTEST.
   libxcb-xtest0-dev
+  # The randomized user (benchmarks/random_user) clicks and types through XTEST with it.
+  xdotool
   # The tray menu's test reads it as a StatusNotifier host does, on a private session bus.
   dbus
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav

@@ -24,6 +24,8 @@ Held answers, switched by files in --state that a test makes and removes:
   hold                         while it lies there, every request waits before its answer
                                (its raw path is appended to held.log when it starts waiting,
                                and to closed.log when the client hangs up meanwhile)
+  delay                        holding a number of ms: while it lies there, every answer waits
+                               that long (read when the request arrives, after any hold)
 
 The maker's scripts answer as the real ones would (a stored file of the same name wins):
   /maker/BugDB.php             one report id per line (CR LF after each): the seeded
@@ -145,9 +147,21 @@ class Handler(BaseHTTPRequestHandler):
         except OSError:
             return True
 
+    def wait_while_delayed(self):
+        """False when the server stopped meanwhile."""
+        try:
+            with open(os.path.join(self.state, "delay")) as delay:
+                ms = int(delay.read().strip() or 0)
+        except (OSError, ValueError):
+            return True
+        return not self.stopping.wait(ms / 1000.0)
+
     def answer(self, send_body):
         if not self.wait_while_held():
             self.logged(0)  # the client hung up before its answer
+            return
+        if not self.wait_while_delayed():
+            self.close_connection = True
             return
         parsed = urllib.parse.urlsplit(self.path)
         path = parsed.path
