@@ -15,7 +15,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -141,6 +146,87 @@ constexpr RegionLabel kRegions[] = {
 } // namespace
 
 namespace {
+
+// ---- the pages held in Text1 and Text2 ----
+
+// Up to this length a page goes into its editor in place, in a few milliseconds.
+constexpr qsizetype kHeldInPlace = 65536;
+constexpr int kLongParagraph = 2048;
+
+// Text1 and Text2 hold whole pages and are never shown, so their long paragraphs are never
+// laid out: a page of megabytes in one line would take seconds of the thread.
+class HeldTextLayout : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override {
+        if (block.isValid() && block.length() > kLongParagraph && block.layout()->lineCount() == 0)
+            return QRectF(0, 0, 1, QFontMetricsF(document()->defaultFont()).lineSpacing());
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override {
+        const QTextBlock first = document()->findBlock(from);
+        if (first.isValid() && first.length() > kLongParagraph &&
+            first == document()->findBlock(std::max(0, from + charsRemoved + charsAdded - 1)))
+            return;
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+};
+
+// Puts `text` into the hidden editor `holder`. A long page becomes a document in a worker, the
+// thread waiting as it waits for the transfer; false when the window was closed meanwhile.
+bool holdPage(QWidget* window, QPlainTextEdit* holder, const QString& text) {
+    if (text.size() <= kHeldInPlace) {
+        holder->setPlainText(text);
+        return true;
+    }
+    const QFont font = holder->document()->defaultFont();
+    const QTextOption option = holder->document()->defaultTextOption();
+    QThread* const windowsThread = QThread::currentThread();
+    QTextDocument* document = nullptr;
+    common::runOffThread(window, [&](const std::atomic<bool>&) {
+        document = new QTextDocument;
+        document->setDefaultFont(font);
+        document->setDefaultTextOption(option);
+        document->setPlainText(text);
+        document->setDocumentLayout(new HeldTextLayout(document));
+        // The editor asks where its cursor stands as it takes the document: the first
+        // paragraph's script runs, found here, answer that without a pass over it.
+        if (const QTextBlock first = document->firstBlock(); first.length() > kLongParagraph) {
+            first.layout()->setCacheEnabled(true);
+            first.layout()->lineForTextPosition(0);
+        }
+        document->moveToThread(windowsThread);
+    });
+    if (common::cancelRequested(window)) {
+        delete document;
+        return false;
+    }
+    QTextDocument* const previous = holder->document();
+    document->setParent(holder);
+    holder->setDocument(document);
+    // Those runs are of no further use.
+    document->firstBlock().layout()->setCacheEnabled(false);
+    document->firstBlock().layout()->setText(QString());
+    if (previous->parent() == holder)
+        delete previous;
+    return true;
+}
+
+// The long-text box prepares a page of megabytes through this window's wait.
+class BoxWaitsFor {
+public:
+    explicit BoxWaitsFor(QWidget* window) {
+        platform::setMessageBoxWait([window](const std::function<void()>& work) {
+            common::runOffThread(window, [&](const std::atomic<bool>&) { work(); });
+        });
+    }
+    ~BoxWaitsFor() { platform::setMessageBoxWait(nullptr); }
+    BoxWaitsFor(const BoxWaitsFor&) = delete;
+    BoxWaitsFor& operator=(const BoxWaitsFor&) = delete;
+};
 
 common::LoadOnce<CityWeather>& windowOf(Design design) {
     static common::LoadOnce<CityWeather> wic([] { return new CityWeather(Design::WIC); },
@@ -518,10 +604,19 @@ void CityWeather::FetchCityWeather(const QString& todayUrl, const QString& city,
         return;
     if (!page.ok)
         return errorEnding();
-    const QString pageText = platform::codepage::fromCp932(page.body);
-    Text1->setPlainText(pageText);
-    if (design_ == Design::WIC2)
+    // A page of megabytes takes tens of milliseconds to decode and cut: a worker does it.
+    QString pageText;
+    QString part;
+    common::runOffThread(this, [&](const std::atomic<bool>&) {
+        pageText = platform::codepage::fromCp932(page.body);
+        part = city_weather::todayPart(pageText);
+    });
+    if (common::cancelRequested(this) || !holdPage(this, Text1, pageText))
+        return;
+    if (design_ == Design::WIC2) {
+        const BoxWaitsFor boxWaits(this);
         platform::messageBox(pageText);
+    }
 
     Label25->hide();
     Image5->hide();
@@ -529,7 +624,6 @@ void CityWeather::FetchCityWeather(const QString& todayUrl, const QString& city,
     Image13->show();
     Label17->setText(u"データを処理しています..."_s);
 
-    const QString part = city_weather::todayPart(pageText);
     Text2->setPlainText(part);
     const QString scratch = platform::inProgramFolder(u"\\Weather.tmp"_s);
     if (!common::textfile::writeLines(scratch, {part}))
@@ -563,9 +657,14 @@ void CityWeather::FetchWeekForecast(const QString& weekUrl) {
     const common::TransferResult page = Inet2->fetch(weekUrl, common::TransferLimits::textPage());
     if (common::cancelRequested(this) || !page.ok)
         return;
-    const QString pageText = platform::codepage::fromCp932(page.body);
-    Text1->setPlainText(pageText);
-    const QString part = city_weather::weekPart(pageText);
+    QString pageText;
+    QString part;
+    common::runOffThread(this, [&](const std::atomic<bool>&) {
+        pageText = platform::codepage::fromCp932(page.body);
+        part = city_weather::weekPart(pageText);
+    });
+    if (common::cancelRequested(this) || !holdPage(this, Text1, pageText))
+        return;
     Text2->setPlainText(part);
     const QString scratch = platform::inProgramFolder(u"\\WeekW.tmp"_s);
     common::textfile::writeLines(scratch, {part});
