@@ -297,6 +297,9 @@ QTextDocument* longTextDocument(const QString& text, const QFont& font, const QT
     auto* layout = new LongTextLayout(document);
     document->setDocumentLayout(layout);
     for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+        // Each paragraph's layout object is made on first use; the editor clears them all as it
+        // takes the document, so they are made here, a hundred thousand for a page of lines.
+        block.layout();
         if (block.length() <= kLongParagraph)
             continue;
         layout->holdsLongParagraphs = true;
@@ -346,13 +349,28 @@ void fillLongText(QDialog* box, LongTextEdit* editor, const QString& content) {
     layout->prepared = true;
 }
 
+// A text of many pages is freed through the installed wait when its box has been answered:
+// its paragraphs and kept glyphs take tens of milliseconds to free. The editor takes an empty
+// document; the text's own, left to no thread, is touched by nothing else meanwhile.
+void releaseLongText(LongTextEdit* editor) {
+    QTextDocument* const document = editor ? editor->document() : nullptr;
+    if (!document || document->parent() != editor)
+        return;
+    editor->setDocument(nullptr);
+    document->setParent(nullptr);
+    document->moveToThread(nullptr);
+    runWaited([document] { delete document; });
+}
+
 MsgResult showModal(const MessageRecord& m) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s\n", qPrintable(m.text));
         return defaultAnswer(m.buttons);
     }
     if (!detail::fitsMessageBox(m.text)) {
-        const int answer = detail::scrollingMessageBox(m)->exec();
+        const std::unique_ptr<QDialog> box = detail::scrollingMessageBox(m);
+        const int answer = box->exec();
+        releaseLongText(dynamic_cast<LongTextEdit*>(box->findChild<QPlainTextEdit*>(QStringLiteral("text"))));
         return answer > 0 ? static_cast<MsgResult>(answer - 1) : closedAnswer(m.buttons);
     }
     QMessageBox box;

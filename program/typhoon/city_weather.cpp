@@ -175,10 +175,13 @@ protected:
     }
 };
 
-// Puts `text` into the hidden editor `holder`. A long page becomes a document in a worker, the
-// thread waiting as it waits for the transfer; false when the window was closed meanwhile.
+// Puts `text` into the hidden editor `holder`. A long page becomes a document in a worker, and a
+// long page held before is freed there, the thread waiting as it waits for the transfer; false
+// when the window was closed meanwhile.
 bool holdPage(QWidget* window, QPlainTextEdit* holder, const QString& text) {
-    if (text.size() <= kHeldInPlace) {
+    // The editor's own first document goes with the editor's control; a long page held before is ours.
+    QTextDocument* const previous = holder->document()->parent() == holder ? holder->document() : nullptr;
+    if (text.size() <= kHeldInPlace && !previous) {
         holder->setPlainText(text);
         return true;
     }
@@ -192,6 +195,10 @@ bool holdPage(QWidget* window, QPlainTextEdit* holder, const QString& text) {
         document->setDefaultTextOption(option);
         document->setPlainText(text);
         document->setDocumentLayout(new HeldTextLayout(document));
+        // Each paragraph's layout object is made on first use; the editor clears them all as it
+        // takes the document, so they are made here, a hundred thousand for a page of lines.
+        for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+            block.layout();
         // The editor asks where its cursor stands as it takes the document: the first
         // paragraph's script runs, found here, answer that without a pass over it.
         if (const QTextBlock first = document->firstBlock(); first.length() > kLongParagraph) {
@@ -204,15 +211,18 @@ bool holdPage(QWidget* window, QPlainTextEdit* holder, const QString& text) {
         delete document;
         return false;
     }
-    QTextDocument* const previous = holder->document();
     document->setParent(holder);
     holder->setDocument(document);
     // Those runs are of no further use.
     document->firstBlock().layout()->setCacheEnabled(false);
     document->firstBlock().layout()->setText(QString());
-    if (previous->parent() == holder)
-        delete previous;
-    return true;
+    if (previous) {
+        // No longer the editor's and left to no thread, the old page is freed in a worker.
+        previous->setParent(nullptr);
+        previous->moveToThread(nullptr);
+        common::runOffThread(window, [previous](const std::atomic<bool>&) { delete previous; });
+    }
+    return !common::cancelRequested(window);
 }
 
 // The long-text box prepares a page of megabytes through this window's wait.
@@ -625,11 +635,18 @@ void CityWeather::FetchCityWeather(const QString& todayUrl, const QString& city,
     Label17->setText(u"データを処理しています..."_s);
 
     Text2->setPlainText(part);
+    // The scratch file is written, flushed to disk, and read back in a worker.
     const QString scratch = platform::inProgramFolder(u"\\Weather.tmp"_s);
-    if (!common::textfile::writeLines(scratch, {part}))
-        return errorEnding();
-    const std::optional<QStringList> lines = common::textfile::readLines(scratch);
-    if (!lines)
+    bool written = false;
+    std::optional<QStringList> lines;
+    common::runOffThread(this, [&](const std::atomic<bool>&) {
+        written = common::textfile::writeLines(scratch, {part});
+        if (written)
+            lines = common::textfile::readLines(scratch);
+    });
+    if (common::cancelRequested(this))
+        return;
+    if (!written || !lines)
         return errorEnding();
     const city_weather::TodayCut cut = city_weather::readToday(*lines, today_);
     today_ = cut.panel;
@@ -667,8 +684,14 @@ void CityWeather::FetchWeekForecast(const QString& weekUrl) {
         return;
     Text2->setPlainText(part);
     const QString scratch = platform::inProgramFolder(u"\\WeekW.tmp"_s);
-    common::textfile::writeLines(scratch, {part});
-    week_ = city_weather::readWeek(common::textfile::readLines(scratch).value_or(QStringList()));
+    QStringList lines;
+    common::runOffThread(this, [&](const std::atomic<bool>&) {
+        common::textfile::writeLines(scratch, {part});
+        lines = common::textfile::readLines(scratch).value_or(QStringList());
+    });
+    if (common::cancelRequested(this))
+        return;
+    week_ = city_weather::readWeek(lines);
     showWeek();
 }
 
