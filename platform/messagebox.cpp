@@ -168,6 +168,14 @@ void runWaited(const std::function<void()>& work) {
 constexpr auto kWrapFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
 // Up to this length a text is measured by Qt's own routine, in a few milliseconds.
 constexpr qsizetype kMeasuredWhole = 8192;
+
+// Measures `text` with `measure`: a long one through the installed wait.
+void measureWaited(const QString& text, const std::function<void()>& measure) {
+    if (text.size() <= kMeasuredWhole)
+        measure();
+    else
+        runWaited(measure);
+}
 // The first part of a longer text that is laid out; each next try takes four times as much.
 constexpr qsizetype kFirstPart = 16384;
 // Paragraphs longer than this are laid out before the box shows; shorter ones when painted.
@@ -178,8 +186,8 @@ constexpr int kLongWord = 256;
 constexpr int kWordMargin = 16;
 
 // The plain text layout of the box's editor. A long paragraph is laid out by the preparation
-// (layOutLongParagraphs), not when the editor first asks for its size: until then it stands
-// for one line.
+// (fillLongText), not when the editor first asks for its size: until then it stands for one
+// line.
 class LongTextLayout : public QPlainTextDocumentLayout {
 public:
     using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
@@ -462,7 +470,7 @@ bool fitsMessageBox(const QString& text) {
     const auto over = [&](QSize needed) { return needed.height() > most.height() || needed.width() > most.width(); };
     const QFont font = QApplication::font("QMessageBox");
     bool fits = true;
-    runWaited([&] { fits = !over(wrappedTextSize(font, most.width(), text, over)); });
+    measureWaited(text, [&] { fits = !over(wrappedTextSize(font, most.width(), text, over)); });
     return fits;
 }
 
@@ -501,7 +509,7 @@ std::unique_ptr<QDialog> scrollingMessageBox(const MessageRecord& m) {
     const QSize limit(area.width() * 3 / 4, area.height() * 3 / 4);
     const QFont font = text->font();
     QSize needed;
-    runWaited([&] {
+    measureWaited(m.text, [&] {
         needed = wrappedTextSize(font, limit.width(), m.text, [&](QSize part) {
             return part.width() + 120 >= limit.width() && part.height() + 120 >= limit.height();
         });
