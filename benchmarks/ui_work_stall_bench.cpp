@@ -15,7 +15,8 @@
 //                                      cells), OneWord (a line of 4 MB without a place to break,
 //                                      as an embedded picture's text).
 //   UiWorkStall/FirstTransfer          the first transfer of a process, libcurl not yet loaded.
-//   UiWorkStall/EntranceLoadFullPacing the entrance's load, pauses at their full length.
+//   UiWorkStall/EntranceLoadFullPacing the entrance's first load behind its start-up splash,
+//                                      pauses at their full length.
 //   UiWorkStall/PresaroDetectionFullPacing   Presaro's "検出", pauses at their full length.
 //   UiWorkStall/SetupInstallFullPacing the install page of Setup, pauses at their full length.
 //   UiWorkStall/FillerBulletinSilentSpeech   the filler's hourly bulletin with a speech daemon
@@ -325,7 +326,13 @@ int entranceLoad(QApplication& app) {
         return skip("the sample sites did not start");
     setting("Typhoon", "Number", QStringLiteral("5"));
     platform::setPacingFactor(1);
-    return measure(app, [] { Ombrix::EntranceAccess().show(); });
+    // As the tray's "エントランス" opens it the first time: the start-up splash, then the load,
+    // whose pauses run while the splash shows.
+    return measure(app, [] {
+        Ombrix::EntranceAccess access;
+        access.showEpp();
+        access.show();
+    });
 }
 
 int presaroDetection(QApplication& app) {

@@ -60,7 +60,8 @@ static const QRegularExpression kStamp(QStringLiteral("^[0-9]{12}$"));
 // first clean-up of the process, then those that appeared since, those a download wrote into
 // and those whose temporaries were too young to go. A temporary is only ever left by a download
 // killed while writing into the dated folder of its own stamp, which a later process finds at
-// its first clean-up; a folder found clean needs no look until it changes or is written again.
+// its first clean-up; a folder found clean is not read again unless it is made anew or a
+// download writes into it.
 std::mutex pendingLock;
 QHash<QString, QSet<QString>>& pendingDatedFolders() {
     static QHash<QString, QSet<QString>> pending;
