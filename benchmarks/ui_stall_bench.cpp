@@ -34,7 +34,7 @@
 // The program folder is the build's (../program-folder beside this program's folder) unless
 // OMBRIX_PROGRAM_DIR names it.
 #include "bench_support.h"
-#include "stall_record.h"
+#include "stall_reading.h"
 #include "tray_program.h"
 
 #include "common/settings.h"
@@ -49,10 +49,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <sys/mman.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -60,25 +56,16 @@
 
 namespace {
 
+using stallprobe::mark;
+using stallprobe::nowNs;
+
 const char* const kTrayHostFlag = "--tray-host";
 const QString kTyphoonNumber = QStringLiteral("5");
 const QString kTickerPage = QStringLiteral("/typhoon/typ/typ_5.htm");
 const QString kNewsPage = QStringLiteral("/mobilenews/i-mode/free/sougou.html");
 constexpr std::int64_t kReportedGapNs = 50'000'000;
 
-std::int64_t nowNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
 // ---- The measured program: Ombrix's tray window in this program ----
-
-// One line "<name> <CLOCK_MONOTONIC ns>" on standard output for the benchmark.
-void mark(const char* name) {
-    std::printf("%s %lld\n", name, static_cast<long long>(nowNs()));
-    std::fflush(stdout);
-}
 
 void click(QWidget* widget) {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
@@ -140,89 +127,9 @@ QString caseName(Sites sites) {
     return {};
 }
 
-// The stall record's file, at full size and mapped here too.
-class SharedRecord {
-public:
-    explicit SharedRecord(const QString& path) : path_(path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate) || !file.resize(sizeof(stallprobe::Record)))
-            return;
-        void* mapped = mmap(nullptr, sizeof(stallprobe::Record), PROT_READ | PROT_WRITE, MAP_SHARED, file.handle(), 0);
-        if (mapped != MAP_FAILED)
-            record_ = static_cast<stallprobe::Record*>(mapped);
-    }
-    ~SharedRecord() {
-        if (record_)
-            munmap(record_, sizeof(stallprobe::Record));
-    }
-    SharedRecord(const SharedRecord&) = delete;
-    SharedRecord& operator=(const SharedRecord&) = delete;
-
-    const stallprobe::Record* record() const { return record_; }
-    QString path() const { return path_; }
-
-private:
-    QString path_;
-    stallprobe::Record* record_ = nullptr;
-};
-
-// The gaps of at least the listed length, the one still open at `now` included.
-std::vector<stallprobe::Gap> listedGaps(const stallprobe::Record& record, std::int64_t now, bool* wrapped) {
-    const std::int64_t count = record.gapCount.load(std::memory_order_acquire);
-    *wrapped = count > stallprobe::kGapCapacity;
-    std::vector<stallprobe::Gap> gaps;
-    for (std::int64_t i = std::max<std::int64_t>(0, count - stallprobe::kGapCapacity); i < count; ++i)
-        gaps.push_back(record.gaps[i % stallprobe::kGapCapacity]);
-    const std::int64_t last = record.lastReturnNs.load();
-    if (record.inLoopPoll.load() == 0 && last > 0 && now - last >= stallprobe::kListedGapNs)
-        gaps.push_back({last, now});
-    return gaps;
-}
-
-struct Window {
-    double maxMs = 0;
-    int count = 0;    // gaps of kReportedGapNs or more
-    double sumMs = 0; // their time
-};
-
-Window gapsWithin(const std::vector<stallprobe::Gap>& gaps, std::int64_t begin, std::int64_t end, bool print) {
-    Window window;
-    for (const stallprobe::Gap& gap : gaps) {
-        const std::int64_t from = std::max(gap.beginNs, begin);
-        const std::int64_t to = std::min(gap.endNs, end);
-        if (to <= from)
-            continue;
-        const double ms = double(to - from) / 1e6;
-        window.maxMs = std::max(window.maxMs, ms);
-        if (to - from < kReportedGapNs)
-            continue;
-        ++window.count;
-        window.sumMs += ms;
-        if (print)
-            std::fprintf(stderr, "  stall of %.0f ms at %.2f s\n", ms, double(from - begin) / 1e9);
-    }
-    return window;
-}
-
 bool requested(const QString& log, const QString& path) {
     QFile file(log);
     return file.open(QIODevice::ReadOnly) && file.readAll().contains((path + QLatin1Char(' ')).toUtf8());
-}
-
-// Reads "<name> <ns>" lines from the program until `last` has come, for up to `timeoutMs`.
-std::map<QString, std::int64_t> readMarks(QProcess& program, const QString& last, int timeoutMs) {
-    std::map<QString, std::int64_t> marks;
-    const std::int64_t deadline = nowNs() + std::int64_t(timeoutMs) * 1'000'000;
-    while (!marks.count(last) && nowNs() < deadline && program.state() == QProcess::Running) {
-        if (!program.canReadLine() && !program.waitForReadyRead(200))
-            continue;
-        while (program.canReadLine()) {
-            const QList<QByteArray> fields = program.readLine().trimmed().split(' ');
-            if (fields.size() == 2)
-                marks[QString::fromLatin1(fields[0])] = fields[1].toLongLong();
-        }
-    }
-    return marks;
 }
 
 void runUiStall(benchmark::State& state, Sites sites) {
@@ -258,7 +165,7 @@ void runUiStall(benchmark::State& state, Sites sites) {
             return;
         }
 
-        SharedRecord shared(run.workFile(QStringLiteral("stall.record")));
+        stallprobe::SharedRecord shared(run.workFile(QStringLiteral("stall.record")));
         if (!shared.record()) {
             state.SkipWithError("cannot map the stall record");
             return;
@@ -275,7 +182,8 @@ void runUiStall(benchmark::State& state, Sites sites) {
             return;
         }
         // The entrance opens without the network; only a stuck thread holds this up.
-        const std::map<QString, std::int64_t> marks = readMarks(program, QStringLiteral("filler"), 120000);
+        std::map<QString, std::int64_t> marks;
+        stallprobe::readMarks(program, marks, QStringLiteral("filler"), 120000);
         if (!marks.count(QStringLiteral("tray")) || !marks.count(QStringLiteral("filler"))) {
             bench::stopProcess(program);
             state.SkipWithError("the tray host did not open the entrance and start the filler within 2 minutes");
@@ -287,7 +195,7 @@ void runUiStall(benchmark::State& state, Sites sites) {
         const std::int64_t end = nowNs();
         const bool ended = program.state() != QProcess::Running;
         bool wrapped = false;
-        const std::vector<stallprobe::Gap> gaps = listedGaps(*shared.record(), end, &wrapped);
+        const std::vector<stallprobe::Gap> gaps = stallprobe::listedGaps(*shared.record(), end, &wrapped);
         const stallprobe::Record& record = *shared.record();
         const std::int64_t loopPolls = record.loopPolls.load();
         const std::int64_t otherPolls = record.otherPolls.load();
@@ -306,8 +214,9 @@ void runUiStall(benchmark::State& state, Sites sites) {
         }
 
         std::fprintf(stderr, "%s:\n", qPrintable(caseName(sites)));
-        const Window opening = gapsWithin(gaps, marks.at(QStringLiteral("tray")), begin, false);
-        const Window measured = gapsWithin(gaps, begin, end, true);
+        const stallprobe::Window opening =
+            stallprobe::gapsWithin(gaps, marks.at(QStringLiteral("tray")), begin, kReportedGapNs, false);
+        const stallprobe::Window measured = stallprobe::gapsWithin(gaps, begin, end, kReportedGapNs, true);
         state.SetIterationTime(double(end - begin) / 1e9);
         state.counters["max_stall_ms"] = measured.maxMs;
         state.counters["stalls_50ms"] = measured.count;

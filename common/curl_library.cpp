@@ -1,6 +1,11 @@
 #include "curl_library.h"
 
+#include "common/transfer.h"
+
 #include <dlfcn.h>
+
+#include <atomic>
+#include <mutex>
 
 namespace common {
 
@@ -41,14 +46,38 @@ std::unique_ptr<CurlLibrary> loadCurlLibrary(const char* soname) {
     return library;
 }
 
+namespace {
+
+struct SystemCurl {
+    std::once_flag once;
+    std::unique_ptr<CurlLibrary> library;
+    std::atomic<bool> settled{false};
+
+    void load() {
+        std::call_once(once, [this] {
+            library = loadCurlLibrary("libcurl.so.4");
+            if (library && library->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+                library.reset();
+            settled.store(true, std::memory_order_release);
+        });
+    }
+};
+
+SystemCurl& systemCurl() {
+    static SystemCurl curl;
+    return curl;
+}
+
+} // namespace
+
 const CurlLibrary* curlLibrary() {
-    static const std::unique_ptr<CurlLibrary> library = [] {
-        std::unique_ptr<CurlLibrary> loaded = loadCurlLibrary("libcurl.so.4");
-        if (loaded && loaded->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            loaded.reset();
-        return loaded;
-    }();
-    return library.get();
+    SystemCurl& curl = systemCurl();
+    // Mapping libcurl with its TLS stack and its global set-up take tens of milliseconds: the
+    // first transfer waits for them in a worker, as it waits for the transfer itself. A call
+    // from inside that wait finds the load under way and waits for the same one.
+    if (!curl.settled.load(std::memory_order_acquire))
+        runOffThread(nullptr, [&curl](const std::atomic<bool>&) { curl.load(); });
+    return curl.library.get();
 }
 
 } // namespace common

@@ -13,14 +13,25 @@
 #include <QLabel>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -140,6 +151,228 @@ void widenForTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// ---- the long-text box ----
+
+MessageBoxWait& installedWait() {
+    static MessageBoxWait wait;
+    return wait;
+}
+
+// Runs `work` through the installed wait when on the thread of the application's windows.
+void runWaited(const std::function<void()>& work) {
+    const MessageBoxWait& wait = installedWait();
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (wait && app && QThread::currentThread() == app->thread())
+        wait(work);
+    else
+        work();
+}
+
+constexpr auto kWrapFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
+// Up to this length a text is measured by Qt's own routine, in a few milliseconds.
+constexpr qsizetype kMeasuredWhole = 8192;
+
+// Measures `text` with `measure`: a long one through the installed wait.
+void measureWaited(const QString& text, const std::function<void()>& measure) {
+    if (text.size() <= kMeasuredWhole)
+        measure();
+    else
+        runWaited(measure);
+}
+// The first part of a longer text that is laid out; each next try takes four times as much.
+constexpr qsizetype kFirstPart = 16384;
+// Paragraphs longer than this are laid out before the box shows; shorter ones when painted.
+constexpr int kLongParagraph = 2048;
+// In a paragraph wrapped at word boundaries or anywhere, a line that starts this far before
+// the next place a word may end is laid out as wrapped anywhere (see layOutParagraph).
+constexpr int kLongWord = 256;
+constexpr int kWordMargin = 16;
+
+// The plain text layout of the box's editor. A long paragraph is laid out by the preparation
+// (fillLongText), not when the editor first asks for its size: until then it stands for one
+// line.
+class LongTextLayout : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override {
+        if (!prepared && block.isValid() && block.length() > kLongParagraph && block.layout()->lineCount() == 0)
+            return QRectF(0, 0, frameBoundingRect(nullptr).width(),
+                          QFontMetricsF(document()->defaultFont()).lineSpacing());
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+
+    std::atomic<bool> prepared{false};
+    bool holdsLongParagraphs = false;
+
+protected:
+    // A change inside one paragraph is laid out at once; a long one waits for the preparation.
+    void documentChanged(int from, int charsRemoved, int charsAdded) override {
+        if (!prepared) {
+            const QTextBlock first = document()->findBlock(from);
+            if (first.isValid() && first.length() > kLongParagraph &&
+                first == document()->findBlock(std::max(0, from + charsRemoved + charsAdded - 1)))
+                return;
+        }
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+};
+
+// The box's editor keeps the width its long paragraphs were laid out for: a box made narrower
+// scrolls sideways instead of laying megabytes out again while the user drags.
+class LongTextEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        const auto* layout = dynamic_cast<const LongTextLayout*>(document()->documentLayout());
+        if (layout && layout->holdsLongParagraphs && event->oldSize().width() != event->size().width()) {
+            QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));
+            QPlainTextEdit::resizeEvent(&sameWidth);
+            return;
+        }
+        QPlainTextEdit::resizeEvent(event);
+    }
+};
+
+// The places after `text`'s positions where a word may end: a line break opportunity or a
+// blank. A superset of what the text layout breaks at.
+std::vector<int> wordEnds(const QString& text) {
+    std::vector<int> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    int boundary = int(finder.toNextBoundary());
+    for (int at = 1; at <= text.size(); ++at) {
+        while (boundary >= 0 && boundary < at)
+            boundary = int(finder.toNextBoundary());
+        if (boundary == at || (at < text.size() && text.at(at).isSpace()))
+            ends.push_back(at);
+    }
+    return ends;
+}
+
+// Lays `block` out as QPlainTextDocumentLayout::layoutBlock does at `width`, keeping its glyphs
+// so that painting it needs no second pass over the paragraph. Wrapping at word boundaries or
+// anywhere costs the text layout, for each line that starts inside a word longer than the line,
+// a scan to that word's end before it falls back to wrapping anywhere: quadratic in a paragraph
+// that is one long word. Such a line is laid out as wrapped anywhere straight away; a line that
+// then ends well before the word does is the very line the fallback gives, and any other is
+// laid out again under the word rule.
+void layOutParagraph(const QTextDocument& document, QTextBlock block, qreal width) {
+    QTextLayout* layout = block.layout();
+    const QTextOption option = document.defaultTextOption();
+    QTextOption anywhere = option;
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    const bool wordsFirst = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const std::vector<int> ends = wordsFirst ? wordEnds(block.text()) : std::vector<int>();
+    const int length = block.text().size();
+    layout->setCacheEnabled(true);
+    layout->setTextOption(option);
+    const qreal margin = document.documentMargin();
+    const qreal available = (width > 0 ? width : qreal(INT_MAX)) - 2 * margin;
+    qreal height = 0;
+    layout->beginLayout();
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        const int start = line.textStart();
+        const auto next = std::upper_bound(ends.cbegin(), ends.cend(), start);
+        const int wordEnd = next == ends.cend() ? length : *next;
+        if (wordsFirst && wordEnd - start > kLongWord) {
+            layout->setTextOption(anywhere);
+            line.setLineWidth(available);
+            layout->setTextOption(option);
+            if (line.textStart() + line.textLength() + kWordMargin > wordEnd)
+                line.setLineWidth(available);
+        } else {
+            line.setLineWidth(available);
+        }
+        line.setPosition(QPointF(margin, height));
+        height += line.height();
+    }
+    layout->endLayout();
+    block.setLineCount(block.isVisible() ? layout->lineCount() : 0);
+}
+
+// The document of `text` for the box's editor, made in whatever thread runs it and handed to
+// the thread of `editor`.
+QTextDocument* longTextDocument(const QString& text, const QFont& font, const QTextOption& option,
+                                QThread* windowsThread) {
+    // The text goes in before the layout does, so that nothing is laid out on the way.
+    auto* document = new QTextDocument;
+    document->setDefaultFont(font);
+    document->setDefaultTextOption(option);
+    document->setPlainText(text);
+    auto* layout = new LongTextLayout(document);
+    document->setDocumentLayout(layout);
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+        // Each paragraph's layout object is made on first use; the editor clears them all as it
+        // takes the document, so they are made here, a hundred thousand for a page of lines.
+        block.layout();
+        if (block.length() <= kLongParagraph)
+            continue;
+        layout->holdsLongParagraphs = true;
+        // The editor asks where its cursor stands as it takes the document: the paragraph's
+        // script runs, found here once, answer that without a pass over it.
+        block.layout()->setCacheEnabled(true);
+        block.layout()->lineForTextPosition(0);
+    }
+    document->moveToThread(windowsThread);
+    return document;
+}
+
+// Shows `content` in the box's editor. A text of many pages is made into a document and its
+// long paragraphs are laid out through the installed wait, at the width the editor has in the
+// box as it will be shown (taken by showing the box off the screen once).
+void fillLongText(QDialog* box, LongTextEdit* editor, const QString& content) {
+    if (content.size() <= kMeasuredWhole) {
+        editor->setPlainText(content);
+        return;
+    }
+    // A text of many pages scrolls: its scroll bar stands from the start, so that the width
+    // taken now is the one shown.
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setAttribute(Qt::WA_DontShowOnScreen);
+    box->show();
+    box->hide();
+    box->setAttribute(Qt::WA_DontShowOnScreen, false);
+
+    const QFont font = editor->document()->defaultFont();
+    const QTextOption option = editor->document()->defaultTextOption();
+    QThread* const windowsThread = QThread::currentThread();
+    QTextDocument* document = nullptr;
+    runWaited([&] { document = longTextDocument(content, font, option, windowsThread); });
+    document->setParent(editor);
+    document->documentLayout()->setPaintDevice(editor->viewport());
+    editor->setDocument(document);
+    auto* layout = static_cast<LongTextLayout*>(document->documentLayout());
+    if (layout->holdsLongParagraphs) {
+        // The width the editor set on its document when it took it.
+        const qreal width = editor->viewport()->width();
+        runWaited([&] {
+            for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+                if (block.length() > kLongParagraph)
+                    layOutParagraph(*document, block, width);
+        });
+    }
+    layout->prepared = true;
+}
+
+// A text of many pages is freed through the installed wait when its box has been answered:
+// its paragraphs and kept glyphs take tens of milliseconds to free. The editor takes an empty
+// document; the text's own, left to no thread, is touched by nothing else meanwhile.
+void releaseLongText(LongTextEdit* editor) {
+    QTextDocument* const document = editor ? editor->document() : nullptr;
+    if (!document || document->parent() != editor)
+        return;
+    editor->setDocument(nullptr);
+    document->setParent(nullptr);
+    document->moveToThread(nullptr);
+    runWaited([document] { delete document; });
+}
+
 MsgResult showModal(const MessageRecord& m) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s\n", qPrintable(m.text));
@@ -147,7 +380,9 @@ MsgResult showModal(const MessageRecord& m) {
     }
     const ModalLoopScope modal;
     if (!detail::fitsMessageBox(m.text)) {
-        const int answer = detail::scrollingMessageBox(m)->exec();
+        const std::unique_ptr<QDialog> box = detail::scrollingMessageBox(m);
+        const int answer = box->exec();
+        releaseLongText(dynamic_cast<LongTextEdit*>(box->findChild<QPlainTextEdit*>(QStringLiteral("text"))));
         return answer > 0 ? static_cast<MsgResult>(answer - 1) : closedAnswer(m.buttons);
     }
     QMessageBox box;
@@ -179,13 +414,68 @@ MsgResult showModal(const MessageRecord& m) {
 
 namespace detail {
 
+QSize wrappedTextSize(const QFont& font, int width, const QString& text, const std::function<bool(QSize)>& enough) {
+    // U+009C parts the variants of a text, which the font metrics measure one by one.
+    if (text.size() <= kMeasuredWhole || text.contains(QChar(0x9C)))
+        return QFontMetrics(font).boundingRect(QRect(0, 0, width, 1 << 24), kWrapFlags, text).size();
+    // As the font metrics lay a text out: CR as a blank, LF as a line separator, tab stops
+    // eight "x" apart, every line on a whole pixel below the one before.
+    QString prepared = text;
+    for (QChar& c : prepared) {
+        if (c == u'\r')
+            c = u' ';
+        else if (c == u'\n')
+            c = QChar::LineSeparator;
+    }
+    const QFontMetricsF metrics(font);
+    QTextOption option;
+    option.setAlignment(Qt::AlignLeft);
+    option.setTabStopDistance(qRound(8 * metrics.horizontalAdvance(u'x')));
+    const qreal leading = metrics.leading();
+    qreal height = -leading;
+    qreal widest = 0;
+    const auto size = [&](qreal wide) { return QRectF(0, -2, std::max(widest, wide), height).toAlignedRect().size(); };
+    // A part of the text wraps, but for its last two lines, as the whole text does: the word
+    // after each of the others lies inside the part.
+    int counted = 0;
+    for (qsizetype part = std::min(prepared.size(), kFirstPart);; part = std::min(prepared.size(), part * 4)) {
+        const bool whole = part == prepared.size();
+        QTextLayout layout(prepared.left(part), font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(width);
+        layout.endLayout();
+        const int settled = whole ? layout.lineCount() : std::max(counted, layout.lineCount() - 2);
+        for (; counted < settled; ++counted) {
+            const QTextLine line = layout.lineAt(counted);
+            height += leading;
+            height = std::ceil(height);
+            height += line.height();
+            widest = std::max(widest, line.naturalTextWidth());
+            if (enough && enough(size(0)))
+                return size(0);
+        }
+        if (whole)
+            return size(0);
+        // One word wider than the line so far: the whole text's first line holds all of it.
+        if (layout.lineCount() == 1 && counted == 0 && enough && layout.lineAt(0).naturalTextWidth() > width) {
+            const QSize least = size(layout.lineAt(0).naturalTextWidth());
+            if (enough(least))
+                return least;
+        }
+    }
+}
+
 bool fitsMessageBox(const QString& text) {
     // A message box grows with its text and never scrolls; leave room for its frame and buttons.
     const QRect area = availableArea();
-    const QRect needed = QFontMetrics(QApplication::font("QMessageBox"))
-                             .boundingRect(QRect(0, 0, area.width() * 3 / 4, area.height() * 100),
-                                           Qt::TextWordWrap | Qt::TextExpandTabs, text);
-    return needed.height() <= area.height() * 3 / 4 - 120 && needed.width() <= area.width() * 3 / 4;
+    const QSize most(area.width() * 3 / 4, area.height() * 3 / 4 - 120);
+    const auto over = [&](QSize needed) { return needed.height() > most.height() || needed.width() > most.width(); };
+    const QFont font = QApplication::font("QMessageBox");
+    bool fits = true;
+    measureWaited(text, [&] { fits = !over(wrappedTextSize(font, most.width(), text, over)); });
+    return fits;
 }
 
 std::unique_ptr<QDialog> scrollingMessageBox(const MessageRecord& m) {
@@ -200,10 +490,9 @@ std::unique_ptr<QDialog> scrollingMessageBox(const MessageRecord& m) {
         icon->setAlignment(Qt::AlignTop);
         row->addWidget(icon);
     }
-    auto* text = new QPlainTextEdit(box.get());
+    auto* text = new LongTextEdit(box.get());
     text->setObjectName(QStringLiteral("text"));
     text->setReadOnly(true);
-    text->setPlainText(m.text);
     text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     row->addWidget(text, 1);
 
@@ -222,11 +511,16 @@ std::unique_ptr<QDialog> scrollingMessageBox(const MessageRecord& m) {
     // As large as the text needs, never beyond three quarters of the screen.
     const QRect area = availableArea();
     const QSize limit(area.width() * 3 / 4, area.height() * 3 / 4);
-    const QFontMetrics metrics(text->font());
-    const QRect needed = metrics.boundingRect(QRect(0, 0, limit.width(), limit.height() * 100),
-                                              Qt::TextWordWrap | Qt::TextExpandTabs, m.text);
+    const QFont font = text->font();
+    QSize needed;
+    measureWaited(m.text, [&] {
+        needed = wrappedTextSize(font, limit.width(), m.text, [&](QSize part) {
+            return part.width() + 120 >= limit.width() && part.height() + 120 >= limit.height();
+        });
+    });
     box->resize(QSize(needed.width() + 120, needed.height() + 120).boundedTo(limit).expandedTo(QSize(320, 200)));
     box->move(area.center() - box->rect().center());
+    fillLongText(box.get(), text, m.text);
     return box;
 }
 
@@ -249,6 +543,10 @@ MsgResult messageBox(const QString& text, MsgIcon icon, const QString& title, Ms
 
 void setMessageBoxSink(MessageBoxSink* sink) {
     installedSink.store(sink);
+}
+
+void setMessageBoxWait(MessageBoxWait wait) {
+    installedWait() = std::move(wait);
 }
 
 QString iconName(MsgIcon icon) {

@@ -10,9 +10,12 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QDialog;
+class QFont;
+class QSize;
 
 namespace platform {
 
@@ -40,6 +43,13 @@ OMBRIX_PLATFORM_EXPORT MsgResult messageBox(const QString& text, MsgIcon icon = 
 // nullptr restores the real sink.
 OMBRIX_PLATFORM_EXPORT void setMessageBoxSink(MessageBoxSink* sink);
 
+// How the real sink waits while it measures and lays out a text of many pages for its
+// scrolling box (a page of megabytes takes seconds): by default right here; a program with an
+// event loop installs a wait that runs `work` in a worker and keeps its own thread going.
+// nullptr restores the default.
+using MessageBoxWait = std::function<void(const std::function<void()>& work)>;
+OMBRIX_PLATFORM_EXPORT void setMessageBoxWait(MessageBoxWait wait);
+
 OMBRIX_PLATFORM_EXPORT QString iconName(MsgIcon icon);
 
 namespace detail {
@@ -47,8 +57,14 @@ namespace detail {
 OMBRIX_PLATFORM_EXPORT bool fitsMessageBox(const QString& text);
 // The box the real sink shows for a text that does not fit: the same title, icon, text and
 // buttons, bounded to the screen, the text scrolling. exec() returns the answer's value + 1,
-// or 0 when the box was closed from its title bar.
+// or 0 when the box was closed from its title bar. Its long paragraphs are laid out before it
+// returns, through the installed wait.
 OMBRIX_PLATFORM_EXPORT std::unique_ptr<QDialog> scrollingMessageBox(const MessageRecord& message);
+// The size QFontMetrics(font).boundingRect(QRect(0, 0, width, ...), Qt::TextWordWrap |
+// Qt::TextExpandTabs, text) gives, computed line by line from the top so that a caller that
+// needs no more than `enough` of it stops there (the size is then at least that much).
+OMBRIX_PLATFORM_EXPORT QSize wrappedTextSize(const QFont& font, int width, const QString& text,
+                                             const std::function<bool(QSize)>& enough = {});
 } // namespace detail
 
 } // namespace platform

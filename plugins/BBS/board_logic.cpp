@@ -103,7 +103,13 @@ FetchOutcome fetchTickerLine(common::Inet& inet, const QString& n, TickerList li
     const common::TransferResult page = inet.fetch(typhoonPageUrl(n));
     if (!page.ok)
         return {};
-    return {true, StripTyphoonPageTicker(platform::codepage::fromCp932(page.body), n, list)};
+    // A page of a megabyte takes tens of milliseconds to decode and strip: the thread paints
+    // and scrolls meanwhile.
+    FetchOutcome outcome{true, {}};
+    common::runOffThread(inet.parent(), [&](const std::atomic<bool>&) {
+        outcome.line = StripTyphoonPageTicker(platform::codepage::fromCp932(page.body), n, list);
+    });
+    return outcome;
 }
 
 std::optional<QString> readForecastLine(const QString& path) {

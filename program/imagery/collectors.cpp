@@ -1,5 +1,6 @@
 #include "collectors.h"
 
+#include "collectors_folder.h"
 #include "wallpaper_updater.h"
 
 #include "common/settings_keys.h"
@@ -8,6 +9,8 @@
 #include "common/transfer.h"
 #include "platform/filenames.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <algorithm>
 
@@ -41,13 +44,31 @@ int CollectorTick(const QDateTime& now, common::Inet& inet) {
         return 0;
     // A failed download keeps the count, so no empty frame ever takes a number.
     const common::TransferResult frame = inet.fetch(SatelliteFrameUrl(), common::TransferLimits::picture());
-    if (!frame.ok || !isPicture(frame.body))
+    if (!frame.ok)
         return 0;
     const int n = int(count + 1);
-    if (!common::textfile::writeBytes(platform::files::resolve(gms + QStringLiteral("/%1.jpg").arg(n)), frame.body))
+    // "\GMS" holds a frame for every hour collected: it is looked at through its watch, so a
+    // step costs the same at the first frame and at the last, and the decoding and the flushed
+    // write run in a worker while the thread paints.
+    bool stored = false;
+    common::runOffThread(inet.parent(), [&](const std::atomic<bool>&) {
+        if (!isPicture(frame.body))
+            return;
+        WatchedFolder::Access folder = WatchedFolder::open(gms);
+        folder->refresh();
+        stored = replaceInWatchedFolder(*folder, folder->entryName(QStringLiteral("%1.jpg").arg(n)), frame.body);
+    });
+    if (!stored)
         return 0;
     settings::write(keys::PictureCount, QString::number(n));
-    platform::files::removeIgnoringCase(gms + QStringLiteral("/%1.bmp").arg(n));
+    common::runOffThread(inet.parent(), [&](const std::atomic<bool>&) {
+        WatchedFolder::Access folder = WatchedFolder::open(gms);
+        folder->refresh();
+        // As platform::files::removeIgnoringCase: a file of that name in any letter case, never a folder.
+        const QFileInfo bitmap(folder->entryPath(QStringLiteral("%1.bmp").arg(n)));
+        if (!bitmap.isDir() || bitmap.isSymLink())
+            QFile::remove(bitmap.filePath());
+    });
     return n;
 }
 

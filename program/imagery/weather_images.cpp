@@ -1,15 +1,21 @@
 #include "weather_images.h"
 
+#include "collectors_folder.h"
+
 #include "common/textfile.h"
 #include "common/transfer.h"
 #include "platform/clock.h"
 #include "platform/filenames.h"
 #include "platform/folders.h"
-#include "platform/lockedfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <dirent.h>
+
+#include <mutex>
 
 namespace Ombrix {
 
@@ -48,27 +54,86 @@ QString WeatherArchiveFolder(const QString& stamp) {
 
 namespace {
 
-// The name as stored when one exists in another letter case, so a download replaces it.
-QString keptName(const QString& folder, const QString& name) {
-    return platform::files::resolve(QDir(folder).filePath(name));
+static const QRegularExpression kStamp(QStringLiteral("^[0-9]{12}$"));
+
+// The dated folders of each weather folder that may still hold a temporary: all of them at the
+// first clean-up of the process, then those that appeared since, those a download wrote into
+// and those whose temporaries were too young to go. A temporary is only ever left by a download
+// killed while writing into the dated folder of its own stamp, which a later process finds at
+// its first clean-up; a folder found clean is not read again unless it is made anew or a
+// download writes into it.
+std::mutex pendingLock;
+QHash<QString, QSet<QString>>& pendingDatedFolders() {
+    static QHash<QString, QSet<QString>> pending;
+    return pending;
 }
 
-static const QRegularExpression kStamp(QStringLiteral("^[0-9]{12}$"));
+QList<QByteArray> archiveTemporaryPrefixes() {
+    QList<QByteArray> prefixes;
+    for (const WeatherImage& image : WeatherImages())
+        if (!image.archiveName.isEmpty())
+            prefixes << '.' + QFile::encodeName(image.archiveName) + '.';
+    return prefixes;
+}
+
+QList<QByteArray> entriesOf(const QByteArray& folder, bool* opened) {
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(folder.constData());
+    *opened = dir != nullptr;
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir))
+        names << QByteArray(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
 
 } // namespace
 
 void RemoveStaleArchiveTemporaries(const QString& weatherFolder) {
     // A download killed mid-write leaves its temporary in a dated folder that is never
     // written again, so the next download clears them all.
-    QList<QByteArray> prefixes;
-    for (const WeatherImage& image : WeatherImages())
-        if (!image.archiveName.isEmpty())
-            prefixes << '.' + QFile::encodeName(image.archiveName) + '.';
-    QStringList folders{weatherFolder};
-    for (const QString& dated : QDir(weatherFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (kStamp.match(dated).hasMatch())
-            folders << QDir(weatherFolder).filePath(dated);
-    platform::detail::removeStaleTemporaries(folders, prefixes);
+    const QList<QByteArray> prefixes = archiveTemporaryPrefixes();
+    WatchedFolder::Access folder = WatchedFolder::open(weatherFolder);
+    folder->followChanges();
+    folder->refresh();
+    const WatchedFolder::Changes changes = folder->takeChanges();
+    std::lock_guard guard(pendingLock);
+    QSet<QString>& pending = pendingDatedFolders()[weatherFolder];
+    const auto isDated = [&](const QString& name) {
+        return kStamp.match(name).hasMatch() && QFileInfo(folder->path() + QLatin1Char('/') + name).isDir();
+    };
+    if (changes.relisted) {
+        pending.clear();
+        for (const QString& name : folder->names())
+            if (isDated(name))
+                pending.insert(name);
+    } else {
+        for (const QString& name : changes.names) {
+            if (isDated(name))
+                pending.insert(name);
+            else
+                pending.remove(name);
+        }
+    }
+
+    const QByteArray top = QFile::encodeName(weatherFolder);
+    timespec now{};
+    if (!fileSystemNow(top, &now))
+        return;
+    QList<QByteArray> own;
+    for (const QByteArray& prefix : prefixes)
+        own += folder->temporaries(prefix);
+    removeStaleTemporaries(top, own, prefixes, now);
+    for (auto dated = pending.begin(); dated != pending.end();) {
+        const QByteArray path = top + '/' + QFile::encodeName(*dated);
+        bool opened = false;
+        const QList<QByteArray> names = entriesOf(path, &opened);
+        if (!opened || removeStaleTemporaries(path, names, prefixes, now))
+            dated = pending.erase(dated);
+        else
+            ++dated;
+    }
 }
 
 QString DownloadWeatherImages(const WeatherDownload& download) {
@@ -77,7 +142,10 @@ QString DownloadWeatherImages(const WeatherDownload& download) {
     const QString stamp = platform::clock().now().toString(QStringLiteral("yyyyMMddHHmm"));
     const QString archive = QDir(folder).filePath(stamp);
     QDir().mkpath(archive);
-    RemoveStaleArchiveTemporaries(folder);
+    // The clean-up and the writes run in a worker while the thread paints; the first clean-up
+    // of the process reads every dated folder, later ones only what changed since.
+    QObject* const context = download.inet.parent();
+    common::runOffThread(context, [&](const std::atomic<bool>&) { RemoveStaleArchiveTemporaries(folder); });
     if (download.yield && !download.yield())
         return stamp;
 
@@ -90,15 +158,27 @@ QString DownloadWeatherImages(const WeatherDownload& download) {
         const common::TransferResult got =
             download.inet.fetch(common::sites::url(image.site, image.path), common::TransferLimits::picture());
         QImage picture;
-        if (got.ok && !got.body.isEmpty())
-            picture = QImage::fromData(got.body);
-        if (!picture.isNull()) {
-            common::textfile::writeBytes(keptName(folder, image.file), got.body);
-            if (!image.archiveName.isEmpty())
-                common::textfile::writeBytes(QDir(archive).filePath(image.archiveName), got.body);
+        if (got.ok && !got.body.isEmpty()) {
+            common::runOffThread(context, [&](const std::atomic<bool>&) {
+                picture = QImage::fromData(got.body);
+                if (picture.isNull())
+                    return;
+                {
+                    // The name as stored when one exists in another letter case, so the download replaces it.
+                    WatchedFolder::Access kept = WatchedFolder::open(folder);
+                    kept->refresh();
+                    replaceInWatchedFolder(*kept, kept->entryName(image.file), got.body);
+                }
+                if (!image.archiveName.isEmpty())
+                    common::textfile::writeBytes(QDir(archive).filePath(image.archiveName), got.body);
+            });
         }
         if (download.rowDone)
             download.rowDone(row, picture);
+    }
+    {
+        std::lock_guard guard(pendingLock);
+        pendingDatedFolders()[folder].insert(stamp);
     }
     return stamp;
 }

@@ -15,7 +15,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -141,6 +146,97 @@ constexpr RegionLabel kRegions[] = {
 } // namespace
 
 namespace {
+
+// ---- the pages held in Text1 and Text2 ----
+
+// Up to this length a page goes into its editor in place, in a few milliseconds.
+constexpr qsizetype kHeldInPlace = 65536;
+constexpr int kLongParagraph = 2048;
+
+// Text1 and Text2 hold whole pages and are never shown, so their long paragraphs are never
+// laid out: a page of megabytes in one line would take seconds of the thread.
+class HeldTextLayout : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override {
+        if (block.isValid() && block.length() > kLongParagraph && block.layout()->lineCount() == 0)
+            return QRectF(0, 0, 1, QFontMetricsF(document()->defaultFont()).lineSpacing());
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override {
+        const QTextBlock first = document()->findBlock(from);
+        if (first.isValid() && first.length() > kLongParagraph &&
+            first == document()->findBlock(std::max(0, from + charsRemoved + charsAdded - 1)))
+            return;
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+};
+
+// Puts `text` into the hidden editor `holder`. A long page becomes a document in a worker, and a
+// long page held before is freed there, the thread waiting as it waits for the transfer; false
+// when the window was closed meanwhile.
+bool holdPage(QWidget* window, QPlainTextEdit* holder, const QString& text) {
+    // The editor's own first document goes with the editor's control; a long page held before is ours.
+    QTextDocument* const previous = holder->document()->parent() == holder ? holder->document() : nullptr;
+    if (text.size() <= kHeldInPlace && !previous) {
+        holder->setPlainText(text);
+        return true;
+    }
+    const QFont font = holder->document()->defaultFont();
+    const QTextOption option = holder->document()->defaultTextOption();
+    QThread* const windowsThread = QThread::currentThread();
+    QTextDocument* document = nullptr;
+    common::runOffThread(window, [&](const std::atomic<bool>&) {
+        document = new QTextDocument;
+        document->setDefaultFont(font);
+        document->setDefaultTextOption(option);
+        document->setPlainText(text);
+        document->setDocumentLayout(new HeldTextLayout(document));
+        // Each paragraph's layout object is made on first use; the editor clears them all as it
+        // takes the document, so they are made here, a hundred thousand for a page of lines.
+        for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+            block.layout();
+        // The editor asks where its cursor stands as it takes the document: the first
+        // paragraph's script runs, found here, answer that without a pass over it.
+        if (const QTextBlock first = document->firstBlock(); first.length() > kLongParagraph) {
+            first.layout()->setCacheEnabled(true);
+            first.layout()->lineForTextPosition(0);
+        }
+        document->moveToThread(windowsThread);
+    });
+    if (common::cancelRequested(window)) {
+        delete document;
+        return false;
+    }
+    document->setParent(holder);
+    holder->setDocument(document);
+    // Those runs are of no further use.
+    document->firstBlock().layout()->setCacheEnabled(false);
+    document->firstBlock().layout()->setText(QString());
+    if (previous) {
+        // No longer the editor's and left to no thread, the old page is freed in a worker.
+        previous->setParent(nullptr);
+        previous->moveToThread(nullptr);
+        common::runOffThread(window, [previous](const std::atomic<bool>&) { delete previous; });
+    }
+    return !common::cancelRequested(window);
+}
+
+// The long-text box prepares a page of megabytes through this window's wait.
+class BoxWaitsFor {
+public:
+    explicit BoxWaitsFor(QWidget* window) {
+        platform::setMessageBoxWait([window](const std::function<void()>& work) {
+            common::runOffThread(window, [&](const std::atomic<bool>&) { work(); });
+        });
+    }
+    ~BoxWaitsFor() { platform::setMessageBoxWait(nullptr); }
+    BoxWaitsFor(const BoxWaitsFor&) = delete;
+    BoxWaitsFor& operator=(const BoxWaitsFor&) = delete;
+};
 
 common::LoadOnce<CityWeather>& windowOf(Design design) {
     static common::LoadOnce<CityWeather> wic([] { return new CityWeather(Design::WIC); },
@@ -518,10 +614,19 @@ void CityWeather::FetchCityWeather(const QString& todayUrl, const QString& city,
         return;
     if (!page.ok)
         return errorEnding();
-    const QString pageText = platform::codepage::fromCp932(page.body);
-    Text1->setPlainText(pageText);
-    if (design_ == Design::WIC2)
+    // A page of megabytes takes tens of milliseconds to decode and cut: a worker does it.
+    QString pageText;
+    QString part;
+    common::runOffThread(this, [&](const std::atomic<bool>&) {
+        pageText = platform::codepage::fromCp932(page.body);
+        part = city_weather::todayPart(pageText);
+    });
+    if (common::cancelRequested(this) || !holdPage(this, Text1, pageText))
+        return;
+    if (design_ == Design::WIC2) {
+        const BoxWaitsFor boxWaits(this);
         platform::messageBox(pageText);
+    }
 
     Label25->hide();
     Image5->hide();
@@ -529,13 +634,19 @@ void CityWeather::FetchCityWeather(const QString& todayUrl, const QString& city,
     Image13->show();
     Label17->setText(u"データを処理しています..."_s);
 
-    const QString part = city_weather::todayPart(pageText);
     Text2->setPlainText(part);
+    // The scratch file is written, flushed to disk, and read back in a worker.
     const QString scratch = platform::inProgramFolder(u"\\Weather.tmp"_s);
-    if (!common::textfile::writeLines(scratch, {part}))
-        return errorEnding();
-    const std::optional<QStringList> lines = common::textfile::readLines(scratch);
-    if (!lines)
+    bool written = false;
+    std::optional<QStringList> lines;
+    common::runOffThread(this, [&](const std::atomic<bool>&) {
+        written = common::textfile::writeLines(scratch, {part});
+        if (written)
+            lines = common::textfile::readLines(scratch);
+    });
+    if (common::cancelRequested(this))
+        return;
+    if (!written || !lines)
         return errorEnding();
     const city_weather::TodayCut cut = city_weather::readToday(*lines, today_);
     today_ = cut.panel;
@@ -563,13 +674,24 @@ void CityWeather::FetchWeekForecast(const QString& weekUrl) {
     const common::TransferResult page = Inet2->fetch(weekUrl, common::TransferLimits::textPage());
     if (common::cancelRequested(this) || !page.ok)
         return;
-    const QString pageText = platform::codepage::fromCp932(page.body);
-    Text1->setPlainText(pageText);
-    const QString part = city_weather::weekPart(pageText);
+    QString pageText;
+    QString part;
+    common::runOffThread(this, [&](const std::atomic<bool>&) {
+        pageText = platform::codepage::fromCp932(page.body);
+        part = city_weather::weekPart(pageText);
+    });
+    if (common::cancelRequested(this) || !holdPage(this, Text1, pageText))
+        return;
     Text2->setPlainText(part);
     const QString scratch = platform::inProgramFolder(u"\\WeekW.tmp"_s);
-    common::textfile::writeLines(scratch, {part});
-    week_ = city_weather::readWeek(common::textfile::readLines(scratch).value_or(QStringList()));
+    QStringList lines;
+    common::runOffThread(this, [&](const std::atomic<bool>&) {
+        common::textfile::writeLines(scratch, {part});
+        lines = common::textfile::readLines(scratch).value_or(QStringList());
+    });
+    if (common::cancelRequested(this))
+        return;
+    week_ = city_weather::readWeek(lines);
     showWeek();
 }
 

@@ -3,11 +3,18 @@
 #include "tests/support/held_sites.h"
 
 #include "program/imagery/collectors.h"
+#include "program/imagery/collectors_folder.h"
 #include "program/shell/entrance.h"
+
+#include "common/textfile.h"
+#include "platform/filenames.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -100,6 +107,83 @@ TEST_F(Collector, NothingPast32767) {
     EXPECT_FALSE(QFile::exists(inFolder(QStringLiteral("GMS/32768.jpg"))));
     EXPECT_EQ(get("Picture", "Count"), QStringLiteral("32767"));
     EXPECT_EQ(sites.requests().size(), 1);
+}
+
+// Every entry of a folder with what it holds.
+std::map<QString, QByteArray> entries(const QString& path) {
+    std::map<QString, QByteArray> held;
+    for (const QFileInfo& entry :
+         QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        held[entry.fileName()] = entry.isDir() ? QByteArray("<folder>") : testing_support::readBytes(entry.filePath());
+    return held;
+}
+
+// A temporary of a killed write, aged `seconds` against the file system's own time.
+void leaveTemporary(const QString& path, int seconds) {
+    ASSERT_TRUE(testing_support::writeBytes(path, "part of a frame"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(-seconds),
+                                 QFileDevice::FileModificationTime));
+}
+
+// The step follows "\GMS" through its watch instead of listing it. Over several steps, with
+// frames, bitmaps and temporaries added and removed behind its back, it leaves the folder as the
+// whole-folder lookups and the shared writer leave a copy that gets the same changes.
+TEST_F(Collector, StepsThatFollowTheFolderLeaveWhatWholeFolderLookupsLeave) {
+    const QString gms = inFolder(QStringLiteral("GMS"));
+    QTemporaryDir copy;
+    ASSERT_TRUE(QDir().mkpath(gms));
+    const auto write = [](const QString& path, const char* bytes) {
+        ASSERT_TRUE(testing_support::writeBytes(path, bytes));
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> change;
+    } steps[] = {
+        {"nothing yet", [](const QString&) {}},
+        {"an old frame and bitmaps in other letter cases",
+         [&](const QString& f) {
+             write(f + QStringLiteral("/2.JPG"), "old frame 2");
+             write(f + QStringLiteral("/2.Bmp"), "bitmap 2");
+             write(f + QStringLiteral("/2.BMP"), "another bitmap 2");
+         }},
+        {"a killed write's temporaries, one too young to go",
+         [](const QString& f) {
+             leaveTemporary(f + QStringLiteral("/.3.jpg.Ab12Cd"), 11 * 60);
+             leaveTemporary(f + QStringLiteral("/.3.jpg.Young1"), 60);
+             leaveTemporary(f + QStringLiteral("/.4.jpg.Zz9a0b"), 3600);
+         }},
+        {"frames removed and a folder where the bitmap would be",
+         [](const QString& f) {
+             QFile::remove(f + QStringLiteral("/1.jpg"));
+             QFile::remove(f + QStringLiteral("/2.JPG"));
+             QDir().mkpath(f + QStringLiteral("/4.BMP"));
+         }},
+        {"the folder removed and made again",
+         [&](const QString& f) {
+             ASSERT_TRUE(QDir(f).removeRecursively());
+             ASSERT_TRUE(QDir().mkpath(f));
+             write(f + QStringLiteral("/5.Jpg"), "old frame 5");
+         }},
+        {"after that, a bitmap in another letter case",
+         [&](const QString& f) { write(f + QStringLiteral("/6.bMp"), "bitmap 6"); }},
+    };
+    set("Picture", "Data", QStringLiteral("1"));
+    set("Picture", "Count", QStringLiteral("0"));
+    at(QTime(9, 15, 0));
+    for (int n = 1; n <= int(std::size(steps)); ++n) {
+        SCOPED_TRACE(steps[n - 1].what);
+        steps[n - 1].change(gms);
+        steps[n - 1].change(copy.path());
+        window->Timer4_Timer();
+        ASSERT_TRUE(common::textfile::writeBytes(
+            platform::files::resolve(copy.path() + QStringLiteral("/%1.jpg").arg(n)), frame()));
+        platform::files::removeIgnoringCase(copy.path() + QStringLiteral("/%1.bmp").arg(n));
+        EXPECT_EQ(get("Picture", "Count"), QString::number(n));
+        EXPECT_EQ(entries(gms), entries(copy.path()));
+    }
+    EXPECT_TRUE(Ombrix::WatchedFolder::open(gms)->watched()) << "the steps followed the folder's notices";
 }
 
 // ---- the midnight archive ----

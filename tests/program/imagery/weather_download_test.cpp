@@ -1,9 +1,11 @@
 // The download of the eleven weather images against the sample sites: kept files and archive
 // copies byte for byte, and nothing written for an answer that is no whole picture.
+#include "program/imagery/collectors_folder.h"
 #include "program/imagery/weather_images.h"
 
 #include "common/settings.h"
 #include "common/transfer.h"
+#include "platform/lockedfile.h"
 #include "platform/testing/clock.h"
 #include "tests/support/case_name.h"
 #include "tests/support/installed.h"
@@ -12,8 +14,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 using namespace Qt::StringLiterals;
 using testing_support::readBytes;
@@ -77,6 +83,94 @@ TEST_F(WeatherDownload, TheNextDownloadClearsWhatKilledDownloadsLeftInTheDatedFo
     QStringList expected = kept;
     expected.sort();
     EXPECT_EQ(left, expected);
+}
+
+// Every file and folder below `path` with what it holds.
+std::map<QString, QByteArray> tree(const QString& path) {
+    std::map<QString, QByteArray> held;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        held[QDir(path).relativeFilePath(entry.filePath())] =
+            entry.isDir() ? QByteArray("<folder>") : testing_support::readBytes(entry.filePath());
+    }
+    return held;
+}
+
+// The clean-up as it was: every dated folder read at every download.
+void cleanEveryDatedFolder(const QString& weather) {
+    QList<QByteArray> prefixes;
+    for (const Ombrix::WeatherImage& image : Ombrix::WeatherImages())
+        if (!image.archiveName.isEmpty())
+            prefixes << '.' + QFile::encodeName(image.archiveName) + '.';
+    QStringList folders{weather};
+    for (const QString& dated : QDir(weather).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QRegularExpression(u"^[0-9]{12}$"_s).match(dated).hasMatch())
+            folders << weather + u"/"_s + dated;
+    platform::detail::removeStaleTemporaries(folders, prefixes);
+}
+
+// The clean-up follows "\weather" through its watch and reads again only the dated folders that
+// may hold a temporary. Over several downloads, with dated folders and temporaries added and
+// removed behind its back, it leaves what reading every dated folder leaves in a copy that gets
+// the same changes.
+TEST_F(WeatherDownload, CleanUpsThatFollowTheFolderLeaveWhatReadingEveryFolderLeaves) {
+    const QString weather = folder.path() + u"/weather"_s;
+    QTemporaryDir copy;
+    ASSERT_TRUE(QDir().mkpath(weather));
+    // Every picture fails (nothing listens there), so only the clean-up touches the folders.
+    for (const Ombrix::WeatherImage& image : Ombrix::WeatherImages())
+        WriteIniString(u"Sites"_s, common::sites::roleName(image.site), u"http://127.0.0.1:1/"_s,
+                       folder.file(u"\\Sites.ini"_s));
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> change;
+    } downloads[] = {
+        {"dated folders of earlier runs",
+         [](const QString& w) {
+             QDir().mkpath(w + u"/200307312358"_s);
+             leaveTemporary(w + u"/200307312358/.sat-japan.jpg.Ab12Cd"_s, 11 * 60);
+             leaveTemporary(w + u"/200307312358/.typ_0.gif.Young1"_s, 60);
+             QDir().mkpath(w + u"/200307302358"_s);
+             leaveTemporary(w + u"/200307302358/.week.jpg.zZ9a0b"_s, 3600);
+             leaveTemporary(w + u"/.pressure.jpg.Qq11Ww"_s, 3600);
+             QDir().mkpath(w + u"/notes"_s);
+             leaveTemporary(w + u"/notes/.week.jpg.Kept11"_s, 3600);
+         }},
+        {"a young temporary grown old, a dated folder removed and another added",
+         [](const QString& w) {
+             QFile young(w + u"/200307312358/.typ_0.gif.Young1"_s);
+             ASSERT_TRUE(young.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(young.setFileTime(young.fileTime(QFileDevice::FileModificationTime).addSecs(-3600),
+                                           QFileDevice::FileModificationTime));
+             ASSERT_TRUE(QDir(w + u"/200307302358"_s).removeRecursively());
+             QDir().mkpath(w + u"/200308010000"_s);
+             leaveTemporary(w + u"/200308010000/.yoho_zen.gif.Xx11Yy"_s, 3600);
+         }},
+        {"a temporary in the folder the last download wrote, one beside the kept files",
+         [](const QString& w) {
+             leaveTemporary(w + u"/200308010906/.week.jpg.Aa11Bb"_s, 3600);
+             leaveTemporary(w + u"/.sat-japan.jpg.Cc22Dd"_s, 3600);
+         }},
+        {"the folder removed and made again",
+         [](const QString& w) {
+             ASSERT_TRUE(QDir(w).removeRecursively());
+             QDir().mkpath(w + u"/200307292358"_s);
+             leaveTemporary(w + u"/200307292358/.week.jpg.Ee33Ff"_s, 3600);
+         }},
+    };
+    for (int i = 0; i < int(std::size(downloads)); ++i) {
+        SCOPED_TRACE(downloads[i].what);
+        clock.set(QDateTime(QDate(2003, 8, 1), QTime(9, 5 + i, 0)));
+        downloads[i].change(weather);
+        downloads[i].change(copy.path());
+        download();
+        QDir().mkpath(copy.path() + u"/2003080109%1"_s.arg(5 + i, 2, 10, QLatin1Char('0')));
+        cleanEveryDatedFolder(copy.path());
+        EXPECT_EQ(tree(weather), tree(copy.path()));
+    }
+    EXPECT_TRUE(Ombrix::WatchedFolder::open(weather)->watched()) << "the clean-ups followed the folder's notices";
 }
 
 TEST_F(WeatherDownload, KeepsElevenFilesAndTenArchiveCopiesAsReceived) {

@@ -2,7 +2,11 @@
 // places, the addresses each entry asks for, the panels, the maps, the arrow and the switch
 // between the designs.
 #include <QAction>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QGuiApplication>
 #include <QImage>
@@ -291,6 +295,46 @@ TEST_F(CityWeatherWindow, SecondDesignShowsTheRawPageBeforeCutting) {
     EXPECT_EQ(text(w, u"Label26"_s), u"in the 盛岡"_s);
     EXPECT_EQ(text(w, u"Label6"_s), u"最高気温:"_s);
     EXPECT_EQ(text(w, u"Label28(4)"_s), u"13日"_s);
+}
+
+// Pages of many times the sample's length (one long line added at their end) are held, shown
+// and cut as the sample pages are; the hidden editor holds the last page whole.
+TEST_F(CityWeatherWindow, LongPagesAreHeldShownAndCutAsShortOnes) {
+    const QString www = testing_support::SampleSites::sitesSourceFolder() + u"/www"_s;
+    QTemporaryDir copy;
+    QDirIterator it(www, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = copy.path() + u"/"_s + QDir(www).relativeFilePath(from);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+        ASSERT_TRUE(QFile::copy(from, to));
+    }
+    const QString today = u"mobileweather/weather/results.html@u0=1&u1=40184643&u2=1250"_s;
+    const QString week = u"mobileweather/weather/results.html@u0=3&u1=40184643&u2=1090"_s;
+    for (const QString& page : {today, week}) {
+        QFile file(copy.path() + u"/"_s + page);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("<!--" + QByteArray(100000, 'x') + "-->");
+    }
+    testing_support::SampleSitesOptions options;
+    options.wwwFolder = copy.path();
+    sites = std::make_unique<testing_support::SampleSites>(folder.path(), options);
+    ASSERT_TRUE(sites->isRunning()) << sites->error().toStdString();
+
+    CityWeather* w = CityWeather::load(Design::WIC2);
+    click(w, "Label41");
+    click(w, "Label53");
+
+    const auto pageText = [&](const QString& page) {
+        return platform::codepage::fromCp932(testing_support::readBytes(copy.path() + u"/"_s + page));
+    };
+    ASSERT_EQ(messages.records.size(), 1);
+    EXPECT_EQ(messages.records[0].text, pageText(today));
+    EXPECT_EQ(w->findChild<QPlainTextEdit*>(u"Text1"_s)->toPlainText(), pageText(week).replace(u"\r\n"_s, u"\n"_s));
+    EXPECT_EQ(text(w, u"Label26"_s), u"in the 盛岡"_s);
+    EXPECT_EQ(text(w, u"Label6"_s), u"最高気温:"_s);
+    EXPECT_EQ(text(w, u"Label28(4)"_s), u"13日"_s);
+    EXPECT_EQ(text(w, u"Label17"_s), u"処理は正常に完了しました"_s);
 }
 
 TEST_F(CityWeatherWindow, SecondDesignsOsakaReadsTheBroadcasterWithoutWeek) {
