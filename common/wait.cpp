@@ -469,7 +469,13 @@ bool messageUnwanted() {
 }
 
 const bool hooksInstalled = [] {
-    platform::setWaitHooks({pauseHere, modalEntered, modalLeft, messageUnwanted});
+    const auto offThread = [](const std::function<void()>& work) {
+        if (!onMainThread())
+            return false;
+        runOffThread(nullptr, [&work](const std::atomic<bool>&) { work(); });
+        return true;
+    };
+    platform::setWaitHooks({pauseHere, modalEntered, modalLeft, messageUnwanted, offThread});
     return true;
 }();
 

@@ -153,19 +153,12 @@ void widenForTitle(QMessageBox& box) {
 
 // ---- the long-text box ----
 
-MessageBoxWait& installedWait() {
-    static MessageBoxWait wait;
-    return wait;
-}
-
-// Runs `work` through the installed wait when on the thread of the application's windows.
+// Measuring and laying out a text of many pages takes seconds: a worker does it while the
+// windows paint (the wait frame's), else it runs here.
 void runWaited(const std::function<void()>& work) {
-    const MessageBoxWait& wait = installedWait();
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (wait && app && QThread::currentThread() == app->thread())
-        wait(work);
-    else
-        work();
+    if (const WaitHooks& hooks = waitHooks(); hooks.offThread && hooks.offThread(work))
+        return;
+    work();
 }
 
 constexpr auto kWrapFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
@@ -543,10 +536,6 @@ MsgResult messageBox(const QString& text, MsgIcon icon, const QString& title, Ms
 
 void setMessageBoxSink(MessageBoxSink* sink) {
     installedSink.store(sink);
-}
-
-void setMessageBoxWait(MessageBoxWait wait) {
-    installedWait() = std::move(wait);
 }
 
 QString iconName(MsgIcon icon) {

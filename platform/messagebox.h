@@ -43,13 +43,6 @@ OMBRIX_PLATFORM_EXPORT MsgResult messageBox(const QString& text, MsgIcon icon = 
 // nullptr restores the real sink.
 OMBRIX_PLATFORM_EXPORT void setMessageBoxSink(MessageBoxSink* sink);
 
-// How the real sink waits while it measures and lays out a text of many pages for its
-// scrolling box (a page of megabytes takes seconds): by default right here; a program with an
-// event loop installs a wait that runs `work` in a worker and keeps its own thread going.
-// nullptr restores the default.
-using MessageBoxWait = std::function<void(const std::function<void()>& work)>;
-OMBRIX_PLATFORM_EXPORT void setMessageBoxWait(MessageBoxWait wait);
-
 OMBRIX_PLATFORM_EXPORT QString iconName(MsgIcon icon);
 
 namespace detail {

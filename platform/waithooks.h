@@ -18,6 +18,9 @@ struct WaitHooks {
     std::function<void()> modalLeft;
     // True when a box raised now would report on work whose window the user has closed.
     std::function<bool()> messageUnwanted;
+    // Runs `work` in a worker while the calling thread waits as any wait does; false when it
+    // cannot here: the caller then runs the work itself.
+    std::function<bool(const std::function<void()>& work)> offThread;
 };
 
 OMBRIX_PLATFORM_EXPORT void setWaitHooks(WaitHooks hooks);

@@ -225,19 +225,6 @@ bool holdPage(QWidget* window, QPlainTextEdit* holder, const QString& text) {
     return !common::cancelRequested(window);
 }
 
-// The long-text box prepares a page of megabytes through this window's wait.
-class BoxWaitsFor {
-public:
-    explicit BoxWaitsFor(QWidget* window) {
-        platform::setMessageBoxWait([window](const std::function<void()>& work) {
-            common::runOffThread(window, [&](const std::atomic<bool>&) { work(); });
-        });
-    }
-    ~BoxWaitsFor() { platform::setMessageBoxWait(nullptr); }
-    BoxWaitsFor(const BoxWaitsFor&) = delete;
-    BoxWaitsFor& operator=(const BoxWaitsFor&) = delete;
-};
-
 common::LoadOnce<CityWeather>& windowOf(Design design) {
     static common::LoadOnce<CityWeather> wic([] { return new CityWeather(Design::WIC); },
                                              [](CityWeather& w) { w.Form_Load(); });
@@ -624,7 +611,8 @@ void CityWeather::FetchCityWeather(const QString& todayUrl, const QString& city,
     if (common::cancelRequested(this) || !holdPage(this, Text1, pageText))
         return;
     if (design_ == Design::WIC2) {
-        const BoxWaitsFor boxWaits(this);
+        // The box prepares a page of megabytes in a wait of this window.
+        const common::HandlerScope handler(this);
         platform::messageBox(pageText);
     }
 
