@@ -56,6 +56,7 @@
 #include "tests/support/temp_program_folder.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -326,6 +327,10 @@ int entranceLoad(QApplication& app) {
         return skip("the sample sites did not start");
     setting("Typhoon", "Number", QStringLiteral("5"));
     platform::setPacingFactor(1);
+    // The tray menu the user opened drew its Japanese items first: the font is loaded by then.
+    QLabel menuItems(QStringLiteral("エントランス 電光掲示板 気象画像 設定 バージョン 終了"));
+    menuItems.adjustSize();
+    (void)menuItems.grab();
     // As the tray's "エントランス" opens it the first time: the start-up splash, then the load,
     // whose pauses run while the splash shows.
     return measure(app, [] {

@@ -482,6 +482,7 @@ void InstallSequence::provideSettings() {
     // A pass whose target is still the file the previous pass left has nothing to copy.
     Identity left;
     for (int pass = 0; pass <= 1000; ++pass) {
+        view_.yield();
         view_.setStep(pass);
         const Found to = lookUp(target(kSettingsFile));
         if (left.exists() && to.identity == left)

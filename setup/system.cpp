@@ -1,5 +1,7 @@
 #include "system.h"
 
+#include "common/wait.h"
+
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "platform/waithooks.h"
@@ -149,26 +151,29 @@ bool DeleteRegKey(const QString& root, const QString& parentKey, const QString& 
 }
 
 QList<bool> runRegistrations(const QString& tool, const QList<QStringList>& argumentLists) {
-    std::vector<std::unique_ptr<QProcess>> started;
-    for (const QStringList& arguments : argumentLists) {
-        auto process = std::make_unique<QProcess>();
-        process->start(tool, arguments);
-        started.push_back(std::move(process));
-    }
-    // They run side by side, so they share one minute: one that hangs costs the others nothing.
-    const QDeadlineTimer deadline(60000);
     QList<bool> outcomes;
-    for (const auto& process : started) {
-        const int toStart = static_cast<int>(std::min<qint64>(10000, deadline.remainingTime()));
-        const bool ok = process->waitForStarted(toStart) &&
-                        process->waitForFinished(static_cast<int>(deadline.remainingTime())) &&
-                        process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        if (!ok) {
-            process->kill();
-            process->waitForFinished(1000);
+    // Starting and waiting for the processes takes a while: the page paints meanwhile.
+    common::runOffThread(nullptr, [&](const std::atomic<bool>&) {
+        std::vector<std::unique_ptr<QProcess>> started;
+        for (const QStringList& arguments : argumentLists) {
+            auto process = std::make_unique<QProcess>();
+            process->start(tool, arguments);
+            started.push_back(std::move(process));
         }
-        outcomes << ok;
-    }
+        // They run side by side, so they share one minute: one that hangs costs the others nothing.
+        const QDeadlineTimer deadline(60000);
+        for (const auto& process : started) {
+            const int toStart = static_cast<int>(std::min<qint64>(10000, deadline.remainingTime()));
+            const bool ok = process->waitForStarted(toStart) &&
+                            process->waitForFinished(static_cast<int>(deadline.remainingTime())) &&
+                            process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+            if (!ok) {
+                process->kill();
+                process->waitForFinished(1000);
+            }
+            outcomes << ok;
+        }
+    });
     return outcomes;
 }
 

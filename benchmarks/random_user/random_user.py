@@ -42,14 +42,15 @@ PING_EVERY = 0.3
 LEFTOVER_GRACE = 30.0  # what Ombrix started may finish its work (the updater) this long after it
 TERM_WAIT = 10.0
 MODES = {"fast": 0.4, "late": 0.4, "silent": 0.2}
-# The entrance's own links, from its documented layout (window-relative pixels): its tabs, its
-# left menu, the settings page's sub-pages and the typhoon sub-page's links. A user knows where
-# they are; pixels alone would seldom find a link a few pixels high.
+# The entrance's own links, from its documented layout (window-relative pixels), in groups: its
+# tabs, its left menu, the settings page's sub-pages, and the links of the typhoon sub-page (the
+# choice, "台風情報を見る", "台風の自動検出", "再読み込み") with the translucency box. A user knows
+# where they are; pixels alone would seldom find a link a few pixels high.
 ENTRANCE_LINKS = (
-    [(x, 83) for x in (44, 104, 158, 224, 302, 416, 518, 577, 638, 699)]
-    + [(41, y) for y in (265, 285, 305, 325, 345, 365, 385, 405, 425)]
-    + [(166, y) for y in (266, 338, 410, 474)]
-    + [(304, 250), (304, 274), (559, 215), (14, 603)]
+    [(x, 83) for x in (44, 104, 158, 224, 302, 416, 518, 577, 638, 699)],
+    [(41, y) for y in (265, 285, 305, 325, 345, 365, 385, 405, 425)],
+    [(166, y) for y in (266, 338, 410, 474)],
+    [(380, 215), (304, 250), (304, 274), (559, 215), (14, 603)],
 )
 KNOWN_LINKS = {"エントランス": ENTRANCE_LINKS}
 
@@ -878,7 +879,7 @@ class User:
         spots = self.spots(target, image)
         known = next((links for name, links in KNOWN_LINKS.items() if name in (title or "")), None)
         if known and self.random.random() < 0.35:
-            px, py = self.random.choice(known)
+            px, py = self.random.choice(self.random.choice(known))
             return min(max(0, px), w - 1), min(max(0, py), h - 1)
         busy = image.busy_point(self.random) if self.random.random() < 0.8 else None
         # A few known spots would be clicked over and over: the share grows with their number.

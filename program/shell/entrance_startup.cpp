@@ -93,6 +93,8 @@ void entrance::Form_Load() {
     // The pauses only let the splash's stages be read; unseen, they would freeze the program
     // for seconds with nothing on screen.
     paced_ = eppLoaded() && eppWindow()->isVisible();
+    // Building the window took a while: the splash and the desktop get their turn first.
+    yieldToEvents();
     epp* splash = eppWindow();
     eppStages_ = new StageColumn(splash);
     Timer9.start();
