@@ -1,5 +1,6 @@
 #include "system.h"
 
+#include "platform/filedialog.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "platform/waithooks.h"
@@ -48,6 +49,7 @@ QString realRunner(const MSHBF::Request& request) {
     dialog.setFileMode(QFileDialog::Directory);
     if (!request.initialFolder.isEmpty())
         dialog.setDirectory(request.initialFolder);
+    platform::fitJapaneseColumns(dialog);
     QLabel* status = nullptr;
     if (request.statusLine) {
         status = new QLabel(&dialog);
