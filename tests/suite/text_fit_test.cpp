@@ -565,8 +565,10 @@ TEST_P(TextFit, TheWindowManagerShowsTheWholeTitle) {
     ASSERT_NE(shown.window, nullptr);
     QPointer<QWidget> window = shown.window;
     const QString title = window->windowTitle();
-    const QImage onTheWindow = testing_support::shownTitle(window);
-    ASSERT_FALSE(onTheWindow.isNull()) << "openbox framed no title bar for \"" << title.toStdString() << "\"";
+    QString why;
+    const QImage onTheWindow = testing_support::shownTitle(window, &why);
+    ASSERT_FALSE(onTheWindow.isNull()) << "the title \"" << title.toStdString()
+                                       << "\" on openbox: " << why.toStdString();
     if (const QString shots = qEnvironmentVariable("OMBRIX_TEXT_FIT_SHOTS"); !shots.isEmpty())
         onTheWindow.save(shots + QLatin1Char('/') + QLatin1String(GetParam().name) + QStringLiteral("_title.png"));
 
@@ -577,8 +579,8 @@ TEST_P(TextFit, TheWindowManagerShowsTheWholeTitle) {
     wide.setFixedSize(760, 60);
     wide.move(20, 20);
     wide.show();
-    const QImage whole = testing_support::shownTitle(&wide);
-    ASSERT_FALSE(whole.isNull());
+    const QImage whole = testing_support::shownTitle(&wide, &why);
+    ASSERT_FALSE(whole.isNull()) << "the title on a wide window: " << why.toStdString();
     const QImage wholeInk = testing_support::inkMask(whole);
     EXPECT_TRUE(testing_support::inkMask(onTheWindow) == wholeInk)
         << "openbox cuts the title \"" << title.toStdString() << "\" of a window " << window->width()

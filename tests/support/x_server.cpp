@@ -361,30 +361,39 @@ bool activate(const Connection& x, xcb_window_t client) {
 } // namespace
 #endif
 
-QImage shownTitle(const QWidget* window) {
+QImage shownTitle(const QWidget* window, QString* why) {
+    QString state = QStringLiteral("no connection to the display");
 #ifdef OMBRIX_TEST_XCB
     const Connection x(qEnvironmentVariable("DISPLAY"));
-    if (!x.ok())
-        return {};
     const auto client = xcb_window_t(window->winId());
     QImage last;
-    for (int tries = 0; tries < 200; ++tries) {
+    for (int tries = 0; x.ok() && tries < 400; ++tries) {
         QCoreApplication::processEvents();
         int barWidth = 0;
         const xcb_window_t label = titleLabel(x, client, &barWidth);
         // Framed at the window's own width, active (a title bar's colours follow the focus),
         // and drawn alike twice in a row.
-        if (label != XCB_WINDOW_NONE && barWidth == window->width() && activate(x, client)) {
+        if (label == XCB_WINDOW_NONE) {
+            state = QStringLiteral("no title bar with a label");
+        } else if (barWidth != window->width()) {
+            state = QStringLiteral("a title bar %1 px wide on a window %2 px wide").arg(barWidth).arg(window->width());
+        } else if (!activate(x, client)) {
+            state = QStringLiteral("not made the active window");
+        } else {
             const QImage picture = windowPicture(x, label);
             if (!picture.isNull() && picture == last)
                 return picture;
+            state = QStringLiteral("its label not drawn alike twice");
             last = picture;
         }
         QThread::msleep(50);
     }
 #else
     Q_UNUSED(window);
+    state = QStringLiteral("built without xcb");
 #endif
+    if (why != nullptr)
+        *why = state;
     return {};
 }
 

@@ -112,7 +112,7 @@ bool inPrivateXChild();
 // In that child, with openbox: the title of a shown top-level window as openbox draws it, read
 // from the screen (the label of the frame's title bar, the room the bar gives the text), once
 // openbox has framed the window at its width and drawn the label; null when that does not come
-// within a bound that only guards against a hang.
-QImage shownTitle(const QWidget* window);
+// within a bound that only guards against a hang (`why` then says what was missing).
+QImage shownTitle(const QWidget* window, QString* why = nullptr);
 
 } // namespace testing_support
