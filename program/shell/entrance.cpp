@@ -214,6 +214,7 @@ void entrance::buildLeftBar() {
     typhoonListArea = new QScrollArea(this);
     placeTwips(typhoonListArea, 120, 2070, 1620, 1470);
     typhoonListArea->setFrameShape(QFrame::NoFrame);
+    typhoonListArea->setFocusPolicy(Qt::NoFocus); // a label takes no focus; the wheel still scrolls
     typhoonListArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     typhoonListArea->setWidgetResizable(true);
     typhoonListArea->viewport()->setAutoFillBackground(false);

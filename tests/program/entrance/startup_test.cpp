@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace Ombrix;
 using entrance_testing::EntranceTest;
@@ -138,6 +139,12 @@ TEST_F(StartupTest, EveryLineOfTheTyphoonListScrollsIntoView) {
     ASSERT_TRUE(e->Label69->text().endsWith(QStringLiteral("台風40号\n")));
     QScrollBar* bar = area->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
+    // The wheel over the list scrolls it, as the bar does.
+    const QPoint middle = area->viewport()->rect().center();
+    QWheelEvent wheel(middle, area->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(area->viewport(), &wheel);
+    EXPECT_GT(bar->value(), 0);
     bar->setValue(bar->maximum());
     const QRect shown = area->viewport()->rect();
     const QRect list(e->Label69->mapTo(area->viewport(), QPoint(0, 0)), e->Label69->size());
