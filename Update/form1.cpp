@@ -58,7 +58,7 @@ constexpr int kStepRows[] = {120, 840, 1440, 2040, 2640};
 constexpr int kStepRowHeight = 420;
 
 QPixmap StepsPicture() {
-    QPixmap picture = Swirl(2805, 2535, QColor(0xdd, 0xe8, 0xf8));
+    QPixmap picture = Swirl(2805, 2535, QColor(0xc0, 0xd4, 0xf4));
     QPainter painter(&picture);
     for (int top : kStepRows)
         painter.fillRect(
