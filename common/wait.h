@@ -1,11 +1,11 @@
 #pragma once
 // Waits on the user-interface thread: the one place where the suite runs a nested event loop.
 //
-// What a wait is: a transfer of the core's transfer control (core/transfer.h; the core reaches
-// this frame through the hooks it installs, core/waithooks.h) or any other work run through
-// runOffThread, a pause (platform::pause on this thread), an FTP request waited for
+// What a wait is: a transfer of the core's transfer control (core/transfer.h) or any other work
+// run through runOffThread, a pause (platform::pause on this thread), an FTP request waited for
 // (Inet::waitForExecute) and a yield (yieldAlive). The platform's modal boxes and dialogs are
-// nested loops too.
+// nested loops too. The core, which has no widgets, reaches this frame through the hooks the
+// frame installs as its library loads (core/waithooks.h).
 //
 // The contract of every wait:
 // - Painting: it paints and runs timers; windows repaint and move, the window manager's pings
