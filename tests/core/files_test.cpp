@@ -121,7 +121,7 @@ TEST(Folders, WindowsPathsMapUnderTheDriveRoot) {
 }
 
 TEST(Folders, FolderOfModuleIsTheLibrarysFolder) {
-    // A function of the platform library lies in that library's file.
+    // A function of the core lies in the core's file, in the folder that holds the suite's libraries.
     const QString folder = platform::folderOfModule(reinterpret_cast<const void*>(&platform::programFolder));
     EXPECT_TRUE(QFileInfo::exists(folder + "/libombrix_platform.so")) << folder.toStdString();
 }
