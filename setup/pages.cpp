@@ -3,17 +3,17 @@
 #include "shortcut.h"
 #include "system.h"
 
-#include "common/busy.h"
-#include "common/settings.h"
-#include "common/settings_keys.h"
-#include "common/transfer.h"
+#include "common/wait.h"
+#include "core/settings.h"
+#include "core/settings_keys.h"
+#include "core/transfer.h"
 #include "common/windows.h"
-#include "platform/codepage.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/codepage.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "platform/launcher.h"
 #include "platform/messagebox.h"
-#include "plugins/presaro/detection.h"
+#include "detection/detection.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -6,7 +6,7 @@
 
 #include "common/click_label.h"
 #include "common/load_once.h"
-#include "common/textfile.h"
+#include "core/textfile.h"
 #include "common/windows.h"
 #include "plugins/eastasia_map/map_picture.h"
 #include "model_course.h"

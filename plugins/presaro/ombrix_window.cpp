@@ -5,14 +5,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "common/busy.h"
+#include "common/wait.h"
 #include "common/click_label.h"
 #include "common/load_once.h"
-#include "common/settings.h"
-#include "common/transfer.h"
+#include "core/settings.h"
+#include "core/transfer.h"
 #include "common/windows.h"
-#include "detection.h"
-#include "platform/folders.h"
+#include "detection/detection.h"
+#include "core/folders.h"
 #include "pick_list.h"
 #include "platform/messagebox.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/click_label.h"
 #include "common/load_once.h"
-#include "common/textfile.h"
+#include "core/textfile.h"
 #include "common/windows.h"
 #include "plugins/eastasia_map/eastasia_map.h"
 #include "forecast.h"

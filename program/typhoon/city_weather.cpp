@@ -3,11 +3,12 @@
 #include "city_maps.h"
 #include "common/click_label.h"
 #include "common/load_once.h"
-#include "common/textfile.h"
-#include "common/transfer.h"
+#include "core/textfile.h"
+#include "core/transfer.h"
 #include "common/windows.h"
-#include "platform/codepage.h"
-#include "platform/folders.h"
+#include "common/wait.h"
+#include "core/codepage.h"
+#include "core/folders.h"
 #include "platform/messagebox.h"
 
 #include <QAction>

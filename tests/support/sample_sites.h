@@ -12,7 +12,7 @@
 // /__cut/..., /__hang/..., /__charset/<name>/..., /__redirect?to=...) are described in
 // tests/sites/README.md; httpAddress() + "__status/404/x" is such an address.
 
-#include "common/sites.h"
+#include "core/sites.h"
 
 #include <QProcess>
 #include <QString>

@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
-#include "common/settings_keys.h"
+#include "core/settings.h"
+#include "core/settings_keys.h"
 #include "common/windows.h"
-#include "platform/folders.h"
+#include "core/folders.h"
 #include "platform/testing/clock.h"
 #include "platform/testing/mediaplayer.h"
 #include "platform/testing/speech.h"

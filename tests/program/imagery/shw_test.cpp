@@ -4,7 +4,7 @@
 #include "program/imagery/shw.h"
 #include "program/pagebase/entrance_widgets.h"
 
-#include "common/settings.h"
+#include "core/settings.h"
 
 #include "platform/testing/messagebox.h"
 #include "tests/support/case_name.h"

@@ -3,9 +3,9 @@
 #include "program/imagery/collectors_folder.h"
 #include "program/imagery/weather_images.h"
 
-#include "common/settings.h"
-#include "common/transfer.h"
-#include "platform/lockedfile.h"
+#include "core/settings.h"
+#include "core/transfer.h"
+#include "core/lockedfile.h"
 #include "platform/testing/clock.h"
 #include "tests/support/case_name.h"
 #include "tests/support/installed.h"

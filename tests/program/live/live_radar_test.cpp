@@ -13,7 +13,7 @@
 
 #include "common/click_label.h"
 #include "common/windows.h"
-#include "platform/codepage.h"
+#include "core/codepage.h"
 #include "platform/testing/clock.h"
 #include "platform/testing/messagebox.h"
 #include "program/imagery/form2.h"

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
-#include "common/transfer.h"
-#include "platform/codepage.h"
+#include "core/settings.h"
+#include "core/transfer.h"
+#include "core/codepage.h"
 #include "platform/testing/clock.h"
 #include "platform/testing/messagebox.h"
 #include "program/services/bug_report.h"
