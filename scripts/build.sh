@@ -5,7 +5,15 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
+# OMBRIX_WERROR=ON in the environment (as .ci/run sets it) makes warnings errors, in an existing
+# build folder as well.
+options=()
+if [ -n "${OMBRIX_WERROR:-}" ]; then
+  options+=(-DOMBRIX_WERROR="$OMBRIX_WERROR")
+fi
 if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
+elif [ ${#options[@]} -gt 0 ]; then
+  cmake -S . -B build "${options[@]}"
 fi
 cmake --build build --parallel "$(nproc)"

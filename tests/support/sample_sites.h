@@ -30,8 +30,9 @@ struct SampleSitesOptions {
     // Written to Sites.ini [FTP]; deliberately not the built-in default account.
     QString ftpUser = QStringLiteral("sample-user");
     QString ftpPassword = QStringLiteral("Pw-sample-7731");
-    // The folder served over HTTP; the bundled tests/sites/www when empty.
-    QString wwwFolder;
+    // The folder served over HTTP; the bundled tests/sites/www when empty. Initialised so that
+    // designated initialisers may leave it out without a warning.
+    QString wwwFolder{};
 };
 
 class SampleSites {

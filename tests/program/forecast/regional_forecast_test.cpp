@@ -106,8 +106,9 @@ TEST_F(ForecastFetch, AHeldPageLeavesTheThreadFree) {
         EXPECT_TRUE(run.postedDelivered);
         EXPECT_EQ(fetched, !closeMeanwhile);
         EXPECT_EQ(QFile::exists(weatherTxt()), !closeMeanwhile);
-        if (!closeMeanwhile)
+        if (!closeMeanwhile) {
             EXPECT_EQ(readBytes(weatherTxt()), lineOf(5));
+        }
         EXPECT_TRUE(messages.records.isEmpty());
         QCoreApplication::sendPostedEvents();
     }

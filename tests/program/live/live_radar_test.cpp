@@ -307,8 +307,9 @@ TEST_F(LiveWindow, ReloadLeavesTheThreadFreeWhileTheSiteWaits) {
         if (closeMeanwhile) {
             QCoreApplication::sendPostedEvents();
             EXPECT_TRUE(!window || !window->isVisible());
-            if (window)
+            if (window) {
                 EXPECT_EQ(colourOf(window->picture()), QColor(Qt::blue));
+            }
         } else {
             EXPECT_EQ(window->Label1->text(), u"更新完了 20分"_s);
             EXPECT_EQ(colourOf(window->picture()), QColor(Qt::red));

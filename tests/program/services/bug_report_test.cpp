@@ -264,9 +264,10 @@ TEST(BugDatabase, AnswersOutOfShapeFailWithoutChangingTheList) {
         QTemporaryDir www;
         ASSERT_TRUE(QDir(www.path()).mkpath(u"maker/bugs"_s));
         ASSERT_TRUE(writeBytes(www.filePath(u"maker/BugDB.php"_s), c.list));
-        if (!c.report.isEmpty())
+        if (!c.report.isEmpty()) {
             ASSERT_TRUE(writeBytes(www.filePath(u"maker/bugs/1A.dat"_s),
                                    platform::codepage::toCp932Lossy(QString::fromUtf8(c.report))));
+        }
         testing_support::SampleSites sites(folder.path(), {.wwwFolder = www.path()});
         ASSERT_TRUE(sites.isRunning());
         testing_support::Installed<platform::RecordingMessageBox> messages;
