@@ -42,15 +42,22 @@ PING_EVERY = 0.3
 LEFTOVER_GRACE = 30.0  # what Ombrix started may finish its work (the updater) this long after it
 TERM_WAIT = 10.0
 MODES = {"fast": 0.4, "late": 0.4, "silent": 0.2}
-# The entrance's own links, from its documented layout (window-relative pixels), in groups: its
-# tabs, its left menu, the settings page's sub-pages, and the links of the typhoon sub-page (the
-# choice, "台風情報を見る", "台風の自動検出", "再読み込み") with the translucency box. A user knows
-# where they are; pixels alone would seldom find a link a few pixels high.
+# The entrance's own links, from its documented layout (window-relative pixels), as the routes a
+# user takes through them: a tab, a launcher of the left menu, a sub-page of the settings, and
+# the typhoon sub-page's links (the choice, "台風情報を見る", "台風の自動検出", "再読み込み") with
+# the translucency box. A user knows where they are; pixels alone would seldom find a link a
+# few pixels high.
+ENTRANCE_TABS = [(x, 83) for x in (44, 104, 158, 224, 302, 416, 518, 577, 638, 699)]
+ENTRANCE_LAUNCHERS = [(41, y) for y in (265, 285, 305, 325, 345, 365, 385, 405, 425)]
+SETTINGS_TAB = [(104, 83)]
+SETTINGS_SUBPAGES = [(166, y) for y in (266, 338, 410, 474)]
+TYPHOON_SUBPAGE = [(166, 338)]
+TYPHOON_LINKS = [(380, 215), (304, 250), (304, 274), (559, 215), (14, 603)]
 ENTRANCE_LINKS = (
-    [(x, 83) for x in (44, 104, 158, 224, 302, 416, 518, 577, 638, 699)],
-    [(41, y) for y in (265, 285, 305, 325, 345, 365, 385, 405, 425)],
-    [(166, y) for y in (266, 338, 410, 474)],
-    [(380, 215), (304, 250), (304, 274), (559, 215), (14, 603)],
+    [ENTRANCE_TABS],
+    [ENTRANCE_LAUNCHERS],
+    [SETTINGS_TAB, SETTINGS_SUBPAGES],
+    [SETTINGS_TAB, TYPHOON_SUBPAGE, TYPHOON_LINKS],
 )
 KNOWN_LINKS = {"エントランス": ENTRANCE_LINKS}
 
@@ -583,6 +590,7 @@ class Pinger(threading.Thread):
 
 class User:
     def __init__(self, args):
+        self.known_step = None  # the route through the entrance's links taken, and its next step
         self.args = args
         self.random = random.Random(args.seed)
         self.began = time.monotonic()
@@ -829,8 +837,10 @@ class User:
             # what it opened for is still on its way.
             if window not in self.shown:
                 self.appeared[window] = time.monotonic()
-                if window in managed and self.random.random() < 0.35:
-                    self.close_due[window] = time.monotonic() + self.random.uniform(0.3, 3.0)
+                # The entrance is where the user goes on from: shut soon, it would seldom be.
+                keeps = any(name in (title or "") for name in KNOWN_LINKS)
+                if window in managed and not keeps and self.random.random() < 0.35:
+                    self.close_due[window] = time.monotonic() + self.random.uniform(0.3, 6.0)
         self.shown = {t[0] for t in found}
         return found
 
@@ -877,10 +887,16 @@ class User:
         changed something before (how the walk gets deeper), else mostly on something drawn."""
         window, title, x, y, w, h = target
         spots = self.spots(target, image)
-        known = next((links for name, links in KNOWN_LINKS.items() if name in (title or "")), None)
-        if known and self.random.random() < 0.35:
-            px, py = self.random.choice(self.random.choice(known))
+        known = next((routes for name, routes in KNOWN_LINKS.items() if name in (title or "")), None)
+        if known and self.random.random() < 0.5:
+            # Often the next step of the route begun, else the first of another.
+            route, step = self.known_step if self.known_step else (None, 0)
+            if route is None or step >= len(route) or self.random.random() < 0.3:
+                route, step = self.random.choice(known), 0
+            self.known_step = (route, step + 1)
+            px, py = self.random.choice(route[step])
             return min(max(0, px), w - 1), min(max(0, py), h - 1)
+        self.known_step = None
         busy = image.busy_point(self.random) if self.random.random() < 0.8 else None
         # A few known spots would be clicked over and over: the share grows with their number.
         if spots and self.random.random() < min(0.5, len(spots) / 6):

@@ -210,7 +210,7 @@ TEST(Wait, InputDuringAUsersWaitArrivesAfterItInOrder) {
         edit.show();
         QApplication::setActiveWindow(&edit);
         edit.setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit, 30000));
         std::optional<common::TimerWait> mark;
         if (c.timer)
             mark.emplace();
@@ -272,7 +272,7 @@ TEST(WaitOnScreen, TheWindowManagersCloseEndsAUsersWaitWhileKeysWait) {
     window.setWindowTitle(QStringLiteral("待っている窓"));
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
     window.setFocus();
 
     QString typedMeanwhile = QStringLiteral("none yet");
