@@ -140,14 +140,22 @@ void widenForTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// A box stands above the window that raised it, also above one kept on top of all others.
+void ownBox(QWidget& box) {
+    if (const WaitHooks& hooks = waitHooks(); hooks.ownBox)
+        hooks.ownBox(box);
+}
+
 MsgResult showModal(const MessageRecord& m) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s\n", qPrintable(m.text));
         return defaultAnswer(m.buttons);
     }
-    const ModalLoopScope modal;
     if (!detail::fitsMessageBox(m.text)) {
-        const int answer = detail::scrollingMessageBox(m)->exec();
+        const std::unique_ptr<QDialog> scrolling = detail::scrollingMessageBox(m);
+        ownBox(*scrolling);
+        const ModalLoopScope modal;
+        const int answer = scrolling->exec();
         return answer > 0 ? static_cast<MsgResult>(answer - 1) : closedAnswer(m.buttons);
     }
     QMessageBox box;
@@ -168,6 +176,8 @@ MsgResult showModal(const MessageRecord& m) {
             box.setDefaultButton(button.standard);
     }
     widenForTitle(box);
+    ownBox(box);
+    const ModalLoopScope modal;
     const int pressed = box.exec();
     for (const AnswerButton& button : kAnswerButtons)
         if (pressed == button.standard)

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace platform {
 
 struct WaitHooks {
@@ -18,6 +20,8 @@ struct WaitHooks {
     std::function<void()> modalLeft;
     // True when a box raised now would report on work whose window the user has closed.
     std::function<bool()> messageUnwanted;
+    // Gives a box about to be shown the window that raised it, and keeps it above that window.
+    std::function<void(QWidget& box)> ownBox;
 };
 
 OMBRIX_PLATFORM_EXPORT void setWaitHooks(WaitHooks hooks);
