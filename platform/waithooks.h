@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace platform {
 
 struct WaitHooks {
@@ -21,6 +23,8 @@ struct WaitHooks {
     // Runs `work` in a worker while the calling thread waits as any wait does; false when it
     // cannot here: the caller then runs the work itself.
     std::function<bool(const std::function<void()>& work)> offThread;
+    // Gives a box about to be shown the window that raised it, and keeps it above that window.
+    std::function<void(QWidget& box)> ownBox;
 };
 
 OMBRIX_PLATFORM_EXPORT void setWaitHooks(WaitHooks hooks);
