@@ -333,8 +333,7 @@ protected:
 
 TEST_P(TextFit, EveryTextShowsWhole) {
     const Shown shown = GetParam().show();
-    if (shown.window == nullptr)
-        GTEST_SKIP() << "no such page";
+    ASSERT_NE(shown.window, nullptr) << "no such page";
     QPointer<QWidget> window = shown.window;
     QApplication::processEvents();
     ASSERT_FALSE(window.isNull());
