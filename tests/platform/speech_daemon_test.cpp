@@ -91,7 +91,7 @@ int connectTo(const QByteArray& path) {
     address.sun_family = AF_UNIX;
     qstrncpy(address.sun_path, path.constData(), sizeof(address.sun_path));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
         return fd;
     ::close(fd);
     return -1;
@@ -156,7 +156,7 @@ TEST(SpeechDaemon, TheDaemonABulletinStartedEndsWithTheProcessThatSpoke) {
     const struct {
         const char* what;
         bool killed;     // else it ends as Ombrix does after the farewell
-        bool audioWaits; // the daemon's audio output never answers: it takes no SIGTERM
+        bool audioWaits; // the audio output never answers: the daemon is held loading its modules
     } cases[] = {
         {"the process ends", false, false},
         {"the process is killed", true, false},
