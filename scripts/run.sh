@@ -24,7 +24,12 @@ export OMBRIX_STARTUP="$stage/autostart"
 # The install keeps a settings file that is there; the staged folder starts with the typhoon
 # number of one of the sample sites' typhoons so the typhoon pages have something to show, in
 # the file the install names "typhoon.ini".
-if ! ls "$folder" 2>/dev/null | grep -qix 'typhoon.ini'; then
+# (Globs and builtins rather than small programs here: on a busy machine each start of one
+# costs tens of milliseconds, and this runs at every start.)
+shopt -s nocaseglob nullglob
+settings=("$folder"/[t]yphoon.ini)
+shopt -u nocaseglob nullglob
+if ((${#settings[@]} == 0)); then
   mkdir -p "$folder"
   printf '[Typhoon]\r\nNumber=12\r\n' > "$folder/typhoon.ini"
 fi
@@ -34,11 +39,11 @@ fi
 update_www="$PWD/build/tests/Update/www"
 if [ -f "$update_www/PublicKey.txt" ] && [ -f "$update_www/maker/Up/Ombrixup.exe" ]; then
   rm -rf "$stage/www"
-  mkdir -p "$stage/www"
-  cp -r tests/sites/www/maker "$stage/www/maker"
-  cp -r "$update_www/maker/." "$stage/www/maker/"
-  printf '[Sites]\r\nmaker=http://127.0.0.1:18932/maker/\r\n[Update]\r\nPublicKey=%s\r\n' \
-    "$(tr -d '\r\n' < "$update_www/PublicKey.txt")" > "$folder/Sites.ini"
+  mkdir -p "$stage/www/maker" "$stage/www-state"
+  cp -r tests/sites/www/maker/. "$update_www/maker/." "$stage/www/maker/"
+  read -r key < "$update_www/PublicKey.txt" || true # the file may end without a line end
+  printf '[Sites]\r\nmaker=http://127.0.0.1:18932/maker/\r\n[Update]\r\nPublicKey=%s\r\n' "${key%$'\r'}" \
+    > "$folder/Sites.ini"
 fi
 
 servers=""
@@ -59,7 +64,6 @@ if [ -f tests/sites/serve_all.py ]; then
   servers=$!
 fi
 if [ -d "$stage/www/maker" ]; then
-  mkdir -p "$stage/www-state"
   /usr/bin/python3 tests/sites/server.py --root "$stage/www" --port 18932 --log "$stage/www-state/http.log" \
     --ftp-home "$ftp_home" --state "$stage/www-state/state" &
   servers="$servers $!"
