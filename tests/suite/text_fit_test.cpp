@@ -537,8 +537,7 @@ class TextFit : public SuiteWindows, public ::testing::WithParamInterface<Row> {
 
 TEST_P(TextFit, EveryTextShowsWhole) {
     const Shown shown = GetParam().show();
-    if (shown.window == nullptr)
-        GTEST_SKIP() << "no such page";
+    ASSERT_NE(shown.window, nullptr) << "no such page";
     QPointer<QWidget> window = shown.window;
     QApplication::processEvents();
     ASSERT_FALSE(window.isNull());
