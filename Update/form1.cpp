@@ -31,23 +31,39 @@ namespace {
 
 const QString kPackage = QStringLiteral("\\Ombrixup.exe");
 
-// The windows' pictures, drawn here: a pale swirl on white.
-QPixmap Swirl(int widthTwips, int heightTwips, QColor colour) {
+// The windows' pictures, drawn here: a swirl of three arcs in a glow of `glow` fading into
+// `ground`.
+QPixmap Swirl(int widthTwips, int heightTwips, QColor glow, QColor ground = Qt::white, QColor arcs = Qt::white) {
     QPixmap picture(common::twipsToPixels(widthTwips), common::twipsToPixels(heightTwips));
-    picture.fill(Qt::white);
+    picture.fill(ground);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(picture.width() / 2.0, picture.height() / 2.0);
-    QRadialGradient glow(centre, std::min(picture.width(), picture.height()) / 2.0);
-    glow.setColorAt(0, colour);
-    glow.setColorAt(1, Qt::white);
-    painter.setBrush(glow);
+    QRadialGradient light(centre, std::min(picture.width(), picture.height()) / 2.0);
+    light.setColorAt(0, glow);
+    light.setColorAt(1, ground);
+    painter.setBrush(light);
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(centre, picture.width() / 2.0, picture.height() / 2.0);
-    painter.setPen(QPen(Qt::white, 3));
+    painter.setPen(QPen(arcs, 3));
     for (int arm = 0; arm < 3; ++arm)
         painter.drawArc(QRectF(centre.x() - 20 - arm * 12, centre.y() - 20 - arm * 12, 40 + arm * 24, 40 + arm * 24),
                         arm * 1920, 2400);
+    return picture;
+}
+
+// The step labels' rows (tops in twips): the picture behind them stays white, where their grey
+// reads best.
+constexpr int kStepRows[] = {120, 840, 1440, 2040, 2640};
+constexpr int kStepRowHeight = 420;
+
+QPixmap StepsPicture() {
+    QPixmap picture = Swirl(2805, 2535, QColor(0xc0, 0xd4, 0xf4));
+    QPainter painter(&picture);
+    for (int top : kStepRows)
+        painter.fillRect(
+            QRect(0, common::twipsToPixels(top - 30), picture.width(), common::twipsToPixels(kStepRowHeight)),
+            Qt::white);
     return picture;
 }
 
@@ -78,7 +94,7 @@ Form1::Form1(QWidget* parent)
 
     Image1 = new QLabel(this);
     Image1->setScaledContents(true);
-    Image1->setPixmap(Swirl(2805, 2535, QColor(0xdd, 0xe8, 0xf8)));
+    Image1->setPixmap(StepsPicture());
     common::placeTwips(Image1, 0, 0, 2805, 2535);
     Label4 = new QLabel(QStringLiteral("Update"), this);
     QFont title(QStringLiteral("Tahoma"));
@@ -87,11 +103,11 @@ Form1::Form1(QWidget* parent)
     Label4->setStyleSheet(QStringLiteral("color: #c0c0c0;"));
     Label4->adjustSize();
     Label4->move(common::twipsToPixels(5040), 0);
-    Label1 = StepLabel(QStringLiteral("Download cancel"), this, 120, 120);
-    Label2 = StepLabel(QStringLiteral("Ready connecting"), this, 120, 840);
-    Label5 = StepLabel(QStringLiteral("Getting information"), this, 120, 1440);
-    Label6 = StepLabel(QStringLiteral("File downloading"), this, 120, 2040);
-    Label7 = StepLabel(QStringLiteral("Starting program"), this, 120, 2640);
+    Label1 = StepLabel(QStringLiteral("Download cancel"), this, 120, kStepRows[0]);
+    Label2 = StepLabel(QStringLiteral("Ready connecting"), this, 120, kStepRows[1]);
+    Label5 = StepLabel(QStringLiteral("Getting information"), this, 120, kStepRows[2]);
+    Label6 = StepLabel(QStringLiteral("File downloading"), this, 120, kStepRows[3]);
+    Label7 = StepLabel(QStringLiteral("Starting program"), this, 120, kStepRows[4]);
     Label8 = new QLabel(this);
     common::placeTwips(Label8, 3600, 1440, 5400, 270);
     ProgressBar1 = new QProgressBar(this);
@@ -240,7 +256,8 @@ Splash::Splash(Form1& form, QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Fr
     setStyleSheet(QStringLiteral("#Splash { background: white; }"));
     setFixedSize(common::twipsToPixels(4425), common::twipsToPixels(1110));
     auto* picture = new QLabel(this);
-    picture->setPixmap(Swirl(2520, 975, QColor(0xc0, 0xc0, 0xff)));
+    // Deep, for the pale blue caption that starts on it.
+    picture->setPixmap(Swirl(2520, 975, QColor(0x2c, 0x34, 0x7c), QColor(0x12, 0x16, 0x40), QColor(0x38, 0x40, 0x8c)));
     common::placeTwips(picture, 0, 0, 2520, 975);
     caption = new QLabel(QStringLiteral("Vortessa Update 3.11"), this);
     QFont font(QStringLiteral("Tahoma"));

@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace platform {
@@ -35,6 +36,10 @@ getSaveFileName(QWidget* parent, const QString& filter, const QString& initialFo
 
 // nullptr restores the real dialog.
 OMBRIX_PLATFORM_EXPORT void setFileDialog(FileDialog* dialog);
+
+// Once Qt's own file or folder dialog shows, widens its size and type columns to the Japanese
+// texts they hold; a desktop's own dialog is left as it is. The real dialogs call it.
+OMBRIX_PLATFORM_EXPORT void fitJapaneseColumns(QFileDialog& dialog);
 
 // "テーマスクリプト (*.tsc)|*.tsc|" -> "テーマスクリプト (*.tsc)"; "Music|*.mp3;*.wav|" ->
 // "Music (*.mp3 *.wav)". Pairs are joined with ";;" as QFileDialog expects.

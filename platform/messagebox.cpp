@@ -1,5 +1,6 @@
 #include "messagebox.h"
 
+#include "platform/titlebar.h"
 #include "platform/waithooks.h"
 
 #include <QAbstractButton>
@@ -138,15 +139,12 @@ IconKinds iconKinds(MsgIcon icon) {
 }
 
 // A box sized to a short text is narrower than its title: the window manager would cut the
-// title down to "O...ix". A strut as wide as the title in a bold face, with room for the title
-// bar's buttons, keeps it whole.
+// title down to "O...ix". A strut as wide as the title bar needs keeps it whole.
 void widenForTitle(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (grid == nullptr)
         return;
-    QFont bold = box.font();
-    bold.setBold(true);
-    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 160;
+    const int width = titleBarWidth(box.windowTitle(), box.font());
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
@@ -378,25 +376,7 @@ MsgResult showModal(const MessageRecord& m) {
         releaseLongText(dynamic_cast<LongTextEdit*>(box->findChild<QPlainTextEdit*>(QStringLiteral("text"))));
         return answer > 0 ? static_cast<MsgResult>(answer - 1) : closedAnswer(m.buttons);
     }
-    QMessageBox box;
-    box.setWindowTitle(effectiveTitle(m.title));
-    box.setText(m.text);
-    box.setTextFormat(Qt::PlainText);
-    if (m.icon != MsgIcon::None)
-        box.setIcon(iconKinds(m.icon).box);
-    QMessageBox::StandardButtons standard;
-    for (const AnswerButton& button : kAnswerButtons)
-        if (offers(m.buttons, button.answer))
-            standard |= button.standard;
-    box.setStandardButtons(standard);
-    for (const AnswerButton& button : kAnswerButtons) {
-        if (QAbstractButton* shown = box.button(button.standard))
-            shown->setText(QString::fromUtf8(button.caption));
-        if (button.answer == defaultAnswer(m.buttons))
-            box.setDefaultButton(button.standard);
-    }
-    widenForTitle(box);
-    const int pressed = box.exec();
+    const int pressed = detail::plainMessageBox(m)->exec();
     for (const AnswerButton& button : kAnswerButtons)
         if (pressed == button.standard)
             return button.answer;
@@ -458,6 +438,28 @@ QSize wrappedTextSize(const QFont& font, int width, const QString& text, const s
                 return least;
         }
     }
+}
+
+std::unique_ptr<QMessageBox> plainMessageBox(const MessageRecord& m) {
+    auto box = std::make_unique<QMessageBox>();
+    box->setWindowTitle(effectiveTitle(m.title));
+    box->setText(m.text);
+    box->setTextFormat(Qt::PlainText);
+    if (m.icon != MsgIcon::None)
+        box->setIcon(iconKinds(m.icon).box);
+    QMessageBox::StandardButtons standard;
+    for (const AnswerButton& button : kAnswerButtons)
+        if (offers(m.buttons, button.answer))
+            standard |= button.standard;
+    box->setStandardButtons(standard);
+    for (const AnswerButton& button : kAnswerButtons) {
+        if (QAbstractButton* shown = box->button(button.standard))
+            shown->setText(QString::fromUtf8(button.caption));
+        if (button.answer == defaultAnswer(m.buttons))
+            box->setDefaultButton(button.standard);
+    }
+    widenForTitle(*box);
+    return box;
 }
 
 bool fitsMessageBox(const QString& text) {

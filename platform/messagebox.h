@@ -16,6 +16,7 @@
 class QDialog;
 class QFont;
 class QSize;
+class QMessageBox;
 
 namespace platform {
 
@@ -48,6 +49,9 @@ OMBRIX_PLATFORM_EXPORT QString iconName(MsgIcon icon);
 namespace detail {
 // Whether the real sink's message box can show the text whole on the primary screen.
 OMBRIX_PLATFORM_EXPORT bool fitsMessageBox(const QString& text);
+// The box the real sink shows for a text that fits: a QMessageBox with the title, icon, text and
+// buttons, wide enough for its title; exec() returns the pressed button's StandardButton.
+OMBRIX_PLATFORM_EXPORT std::unique_ptr<QMessageBox> plainMessageBox(const MessageRecord& message);
 // The box the real sink shows for a text that does not fit: the same title, icon, text and
 // buttons, bounded to the screen, the text scrolling. exec() returns the answer's value + 1,
 // or 0 when the box was closed from its title bar. Its long paragraphs are laid out before it

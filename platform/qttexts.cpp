@@ -6,6 +6,35 @@
 #include <QTranslator>
 
 namespace platform {
+namespace {
+
+// Qt 6 asks the file-icon provider's types under a context that Qt 6.4's Japanese translation
+// lacks (it has them under Qt 5's "QFileDialog"), so a file dialog's type column said "Folder".
+// The words are the ones Qt's Japanese dialogs used.
+class FileTypeTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
+                      int n = -1) const override {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const struct {
+            const char* english;
+            const char* japanese;
+        } kTypes[] = {{"Folder", "フォルダ"}, {"File Folder", "ファイルフォルダ"}, {"Drive", "ドライブ"},
+                      {"File", "ファイル"},   {"Shortcut", "ショートカット"},      {"Alias", "エイリアス"},
+                      {"Unknown", "不明"}};
+        for (const auto& type : kTypes)
+            if (qstrcmp(sourceText, type.english) == 0)
+                return QString::fromUtf8(type.japanese);
+        return {};
+    }
+};
+
+} // namespace
 
 bool loadQtJapaneseTexts() {
     QCoreApplication* app = QCoreApplication::instance();
@@ -22,6 +51,7 @@ bool loadQtJapaneseTexts() {
         return false;
     }
     QCoreApplication::installTranslator(texts);
+    QCoreApplication::installTranslator(new FileTypeTexts(app));
     app->setProperty(kMark, true);
     return true;
 }

@@ -9,6 +9,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev libxcb1-dev libmpg123-dev libpulse-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk
+  # The users' locale, ja_JP.UTF-8, made below: the tests run in it.
+  locales
   # A window manager on the private X servers of the window tests (topmost, dragging, closing).
   openbox
   # A tray host on those servers for the start-up benchmark.
@@ -41,4 +43,13 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The users' locale: the fonts a Japanese desktop picks and Qt's texts follow it.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo_cmd[@]}" locale-gen --keep-existing
 fi

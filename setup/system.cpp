@@ -1,7 +1,7 @@
 #include "system.h"
 
 #include "common/wait.h"
-
+#include "platform/filedialog.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "platform/waithooks.h"
@@ -50,6 +50,7 @@ QString realRunner(const MSHBF::Request& request) {
     dialog.setFileMode(QFileDialog::Directory);
     if (!request.initialFolder.isEmpty())
         dialog.setDirectory(request.initialFolder);
+    platform::fitJapaneseColumns(dialog);
     QLabel* status = nullptr;
     if (request.statusLine) {
         status = new QLabel(&dialog);

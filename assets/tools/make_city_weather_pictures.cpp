@@ -131,10 +131,12 @@ QImage body() {
     QImage image(791, 551, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    // The design's pale texts stand all over it, down to the week's last rows at the foot: the
+    // sky stays deep to the horizon.
     QLinearGradient sky(0, 0, 0, image.height());
     sky.setColorAt(0, QColor(18, 40, 96));
-    sky.setColorAt(0.6, QColor(40, 92, 160));
-    sky.setColorAt(1, QColor(70, 130, 190));
+    sky.setColorAt(0.6, QColor(34, 80, 146));
+    sky.setColorAt(1, QColor(44, 98, 164));
     p.fillRect(image.rect(), sky);
     // Faint clouds drifting across, and a horizon line of hills.
     const struct {

@@ -198,7 +198,8 @@ bool makeStormTheme(const QString& skin) {
     {
         QPainter p(&board);
         fillHorizontal(p, board.rect(), QColor(4, 10, 24), QColor(10, 34, 64));
-        drawTyphoon(p, QPointF(455, 45), 42, QColor(200, 220, 255, 110));
+        // Left of the pale blue close mark, which reads on the dark end.
+        drawTyphoon(p, QPointF(400, 55), 40, QColor(200, 220, 255, 110));
         p.setPen(QColor(30, 60, 40));
         for (int y = 3; y < board.height(); y += 6)
             for (int x = 3; x < board.width(); x += 6)
@@ -222,7 +223,7 @@ bool makeSimpleTheme(const QString& skin) {
         QPainter p(&left);
         p.fillRect(left.rect(), paper);
         p.fillRect(QRect(left.width() - 3, 0, 3, left.height()), slate);
-        p.fillRect(QRect(0, 156, 16, 214), slate.darker(160)); // the arrow's rail
+        p.fillRect(QRect(0, 156, 16, 214), slate.darker(220)); // the arrow's rail
     }
     QImage menu = canvas(kMenu);
     {

@@ -129,24 +129,30 @@ QPixmap closeIcon() {
     return pixmap;
 }
 
+// The pale blue "Style" stands on the banner right of the spiral: the banner is deep blue.
 QPixmap banner() {
     QPixmap pixmap = blank(168, 65);
     QPainter p(&pixmap);
     QLinearGradient g(0, 0, 168, 0);
-    g.setColorAt(0, QColor(224, 236, 255));
-    g.setColorAt(1, Qt::white);
+    g.setColorAt(0, QColor(18, 36, 96));
+    g.setColorAt(1, QColor(34, 62, 130));
     p.fillRect(pixmap.rect(), g);
-    drawSpiral(p, QPointF(30, 33), 24, QColor(150, 170, 220));
+    drawSpiral(p, QPointF(27, 33), 21, QColor(120, 150, 220));
     return pixmap;
 }
 
+// The silver "Settings..." stands on it: a deep blue tab over the blue underline.
 QPixmap underline() {
     QPixmap pixmap = blank(160, 33);
     QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(18, 36, 96));
+    p.drawRoundedRect(QRectF(12, 6, 160, 25), 6, 6);
     QLinearGradient g(0, 0, 160, 0);
     g.setColorAt(0, QColor(96, 128, 224));
     g.setColorAt(1, QColor(96, 128, 224, 0));
-    p.fillRect(QRect(0, 26, 160, 3), g);
+    p.fillRect(QRect(0, 31, 160, 2), g);
     return pixmap;
 }
 

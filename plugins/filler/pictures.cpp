@@ -50,11 +50,20 @@ QPixmap splash() {
 QPixmap card() {
     QPixmap pixmap(443, 427);
     QPainter p(&pixmap);
+    // The bulletin's white lines may run down the whole card: sky and spiral stay deep enough
+    // for them everywhere.
     QRadialGradient sky(QPointF(220, 160), 320);
-    sky.setColorAt(0, QColor(120, 170, 220));
-    sky.setColorAt(1, QColor(20, 50, 110));
+    sky.setColorAt(0, QColor(28, 60, 120));
+    sky.setColorAt(1, QColor(10, 26, 66));
     p.fillRect(pixmap.rect(), sky);
-    drawStorm(p, QPointF(300, 140), 110, QColor(255, 255, 255, 190));
+    drawStorm(p, QPointF(300, 140), 110, QColor(70, 108, 168));
+    // The title's white letters stand on their black copy: the band under them is the one
+    // shade of blue that both read on.
+    QLinearGradient band(0, 296, 0, 312);
+    band.setColorAt(0, QColor(70, 120, 175, 0));
+    band.setColorAt(1, QColor(70, 120, 175));
+    p.fillRect(QRect(0, 296, 443, 16), band);
+    p.fillRect(QRect(0, 312, 443, 115), QColor(70, 120, 175));
     return pixmap;
 }
 

@@ -21,12 +21,13 @@ common::LoadOnce<Form1>& modrakeWindow() {
     return once;
 }
 
+// The white caption reads on the deep two thirds; the light end lies beyond the longest caption.
 QLabel* banner(QWidget* parent, const QString& caption, int left, int top, int width) {
     auto* label = new QLabel(caption, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { color: white; font-weight: bold; padding-left: 6px;"
-                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #7a1f1f, stop:1 #e0a08f); }"));
+    label->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; font-weight: bold; padding-left: 6px;"
+        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #7a1f1f, stop:0.65 #8c342c, stop:1 #e0a08f); }"));
     common::placeTwips(label, left, top, width, 300);
     return label;
 }

@@ -30,13 +30,14 @@ int px(int twips) {
 }
 
 // The header and the three banners are drawn here rather than loaded, so the window needs no
-// picture files.
+// picture files. A banner's white caption reads on its deep two thirds; the light end lies
+// beyond the longest caption.
 QLabel* banner(QWidget* parent, const QString& caption, int left, int top, int width) {
     auto* label = new QLabel(caption, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { color: white; font-weight: bold; padding-left: 6px;"
-                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, stop:1 #8fb3e0); }"));
+    label->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; font-weight: bold; padding-left: 6px;"
+        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, stop:0.65 #2a5a9a, stop:1 #8fb3e0); }"));
     common::placeTwips(label, left, top, width, 300);
     return label;
 }

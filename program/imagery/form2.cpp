@@ -4,10 +4,10 @@
 #include "common/pictures.h"
 #include "common/windows.h"
 #include "platform/filedialog.h"
+#include "platform/titlebar.h"
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QFontMetrics>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -119,10 +119,8 @@ void Form2::fit() {
 
 int Form2::textRoom() const {
     // A small picture must not push "保存(&S)" behind the menu bar's overflow button nor cut
-    // the caption in the title bar (with room for its buttons).
-    QFont bold = font();
-    bold.setBold(true);
-    return std::max(menuBar()->sizeHint().width(), QFontMetrics(bold).horizontalAdvance(windowTitle()) + 100);
+    // the caption in the title bar.
+    return std::max(menuBar()->sizeHint().width(), platform::titleBarWidth(windowTitle(), font()));
 }
 
 void Form2::Timer1_Timer() {

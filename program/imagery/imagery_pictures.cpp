@@ -63,8 +63,10 @@ QPixmap WeatherHeading(QSize size) {
     QPixmap pixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    // The white heading stands on the left half: the sky brightens only beyond it.
     QLinearGradient sky(0, 0, size.width(), 0);
     sky.setColorAt(0, QColor(24, 64, 140));
+    sky.setColorAt(0.5, QColor(40, 92, 168));
     sky.setColorAt(1, QColor(150, 200, 245));
     p.fillRect(pixmap.rect(), sky);
     // A sun and a band of cloud at the right end.

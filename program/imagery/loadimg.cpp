@@ -49,6 +49,9 @@ Loadimg::Loadimg(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWind
     italic.setItalic(true);
     Label1->setFont(italic);
     placeTwips(Label1, 600, 840, 4600, 480);
+    // The row is shorter than the line of a Japanese desktop's face (Noto Sans CJK stands in for
+    // Tahoma there): set on the row's foot, the descenders stay above the bar beneath.
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setTextVisible(false);

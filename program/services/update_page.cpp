@@ -35,8 +35,9 @@ const QString kNotesAtDesign =
 QPixmap ButtonPicture() {
     QPixmap picture(common::twipsToPixels(2400), common::twipsToPixels(450));
     QPainter painter(&picture);
+    // Deep enough at its top for the white caption on it.
     QLinearGradient shade(0, 0, 0, picture.height());
-    shade.setColorAt(0, QColor(0x6f, 0x9c, 0xe8));
+    shade.setColorAt(0, QColor(0x4a, 0x78, 0xc8));
     shade.setColorAt(1, QColor(0x1b, 0x3f, 0x8b));
     painter.fillRect(picture.rect(), shade);
     painter.setPen(Qt::white);

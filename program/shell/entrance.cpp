@@ -35,6 +35,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QScrollArea>
 #include <QStatusBar>
 
 namespace Ombrix {
@@ -208,10 +209,22 @@ void entrance::buildLeftBar() {
     };
     Label65 = text(QString(), 1530);
     text(QStringLiteral("現在発生中の台風"), 1800)->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    Label69 = text(QString(), 2070, 1470);
+    // The list's 1,470 twips hold six lines; the forty candidate names written when no typhoon
+    // is found scroll into view, on the left bar's picture as the list itself lies on it.
+    typhoonListArea = new QScrollArea(this);
+    placeTwips(typhoonListArea, 120, 2070, 1620, 1470);
+    typhoonListArea->setFrameShape(QFrame::NoFrame);
+    typhoonListArea->setFocusPolicy(Qt::NoFocus); // a label takes no focus; the wheel still scrolls
+    typhoonListArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    typhoonListArea->setWidgetResizable(true);
+    typhoonListArea->viewport()->setAutoFillBackground(false);
+    Label69 = new QLabel;
+    Label69->setTextFormat(Qt::PlainText);
     Label69->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label69->setWordWrap(true);
     Label69->setStyleSheet(QStringLiteral("font-size: 11px;"));
+    typhoonListArea->setWidget(Label69);
+    Label69->setAutoFillBackground(false);
 
     auto entry = [this](const QString& caption, int top) {
         auto* label = new ActiveLabel(caption, this);

@@ -26,6 +26,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
 class QStatusBar;
 
@@ -122,6 +123,8 @@ public:
     QLabel* Label103 = nullptr;       // the arrow
     QLabel* Label21 = nullptr;        // script status
     QCheckBox* Check10 = nullptr;     // 半透明表示
+    // Holds Label69 in its place and scrolls the lines that place cannot show.
+    QScrollArea* typhoonListArea = nullptr;
 
     // Pages with controls of their own.
     SettingsPage* settingsPage = nullptr;             // page 1

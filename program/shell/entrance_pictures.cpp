@@ -91,15 +91,33 @@ QPixmap MinimisePicture(QSize size) {
 }
 
 QPixmap Header(int timeOfDay, QSize size) {
-    static const QColor skies[4][2] = {
-        {QColor(120, 180, 235), QColor(250, 225, 170)}, // morning
-        {QColor(40, 120, 210), QColor(150, 205, 245)},  // afternoon
-        {QColor(70, 40, 110), QColor(240, 130, 60)},    // evening
-        {QColor(5, 10, 40), QColor(30, 45, 100)},       // night
+    // The white caption stands over the upper four fifths at the right: every sky stays deep
+    // enough there for it, and the light of the hour glows low, at the horizon and behind the
+    // mark on the left.
+    struct Sky {
+        QColor top, low, horizon, glow;
+    };
+    static const Sky skies[4] = {
+        {QColor(34, 60, 132), QColor(146, 88, 100), QColor(240, 172, 96), QColor(255, 204, 120, 170)},  // morning
+        {QColor(16, 74, 166), QColor(44, 108, 190), QColor(120, 176, 232), QColor(170, 215, 250, 120)}, // afternoon
+        {QColor(70, 40, 110), QColor(214, 117, 68), QColor(240, 130, 60), QColor(0, 0, 0, 0)},          // evening
+        {QColor(5, 10, 40), QColor(26, 40, 91), QColor(30, 45, 100), QColor(0, 0, 0, 0)},               // night
     };
     const int i = std::clamp(timeOfDay, 0, 3);
-    QPixmap pixmap = gradient(size, skies[i][0], skies[i][1], true);
+    const Sky& sky = skies[i];
+    QPixmap pixmap(size);
     QPainter p(&pixmap);
+    QLinearGradient fall(0, 0, 0, size.height());
+    fall.setColorAt(0, sky.top);
+    fall.setColorAt(0.85, sky.low);
+    fall.setColorAt(1, sky.horizon);
+    p.fillRect(pixmap.rect(), fall);
+    if (sky.glow.alpha() > 0) {
+        QRadialGradient glow(QPointF(size.width() * 0.09, size.height()), size.width() * 0.36);
+        glow.setColorAt(0, sky.glow);
+        glow.setColorAt(1, QColor(sky.glow.red(), sky.glow.green(), sky.glow.blue(), 0));
+        p.fillRect(pixmap.rect(), glow);
+    }
     p.setRenderHint(QPainter::Antialiasing);
     const double d = size.height() * 0.8;
     drawSpiral(p, QRectF(size.width() * 0.06, (size.height() - d) / 2, d, d), QColor(255, 255, 255, 200));

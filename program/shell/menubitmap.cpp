@@ -27,12 +27,16 @@ const QAction* actionFor(const QStyleOptionMenuItem* item, const QWidget* widget
 
 } // namespace
 
+MenuItemCaption MenuItemCaptionPlace(const QSize& picture) {
+    QFont font;
+    font.setPixelSize(qMax(8, picture.height() - 8));
+    return {font, QRect(20, 2, picture.width() - 20, picture.height() - 2)};
+}
+
 QPixmap DrawMenuItemBitmap(const QPixmap& background, const QString& caption) {
     if (background.isNull())
         return background;
-    QFont font;
-    font.setPixelSize(qMax(8, background.height() - 8));
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(MenuItemCaptionPlace(background.size()).font);
     // A caption longer than the picture widens it: the last column of the picture carries on,
     // so no caption is cut.
     const int width = qMax(background.width(), 20 + metrics.horizontalAdvance(caption) + 6);
@@ -42,9 +46,10 @@ QPixmap DrawMenuItemBitmap(const QPixmap& background, const QString& caption) {
     if (width > background.width())
         painter.drawPixmap(QRect(background.width(), 0, width - background.width(), background.height()), background,
                            QRect(background.width() - 1, 0, 1, background.height()));
-    painter.setFont(font);
+    const MenuItemCaption place = MenuItemCaptionPlace(picture.size());
+    painter.setFont(place.font);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(20, 2, width - 20, background.height() - 2), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    painter.drawText(place.line, Qt::AlignLeft | Qt::AlignVCenter, caption);
     return picture;
 }
 

@@ -2,7 +2,9 @@
 // Tray menu items drawn as pictures: each item shows its picture box's background with the
 // caption written on it, as a bitmap menu item does, instead of the usual text line.
 
+#include <QFont>
 #include <QPixmap>
+#include <QRect>
 #include <QProxyStyle>
 #include <QString>
 
@@ -14,6 +16,14 @@ namespace Ombrix {
 // The background with the caption written from pixel (20, 2) in black; a caption too long for
 // the background widens the picture rather than being cut.
 QPixmap DrawMenuItemBitmap(const QPixmap& background, const QString& caption);
+
+// Where DrawMenuItemBitmap writes the caption on a picture of this size: the face, sized to the
+// picture's height, and the line it is centred in.
+struct MenuItemCaption {
+    QFont font;
+    QRect line;
+};
+MenuItemCaption MenuItemCaptionPlace(const QSize& picture);
 
 // Turns item `itemIndex` of `menu` into a bitmap item drawn from `picture` and `caption`.
 // The action keeps its caption as its text (for keyboard use and accessibility).

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -284,24 +285,30 @@ QStringList textFitFaults(QWidget* window, const TextFitOptions& options) {
             shown.append(w);
         }
     }
-    // The title bar's caption, in the bold face title bars use, beside the bar's buttons.
-    if (!(window->windowFlags() & Qt::FramelessWindowHint) && !window->windowTitle().isEmpty()) {
-        QFont bold = window->font();
-        bold.setBold(true);
-        const int needed = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 100;
-        if (needed > window->width()) {
-            faults << QStringLiteral("caption \"%1\": needs %2 px wide, has %3")
-                          .arg(window->windowTitle())
-                          .arg(needed)
-                          .arg(window->width());
-        }
+    for (const DrawnText& drawn : options.drawn) {
+        const TextPlace place = placeLines(drawn.text, drawn.font, drawn.line, drawn.alignment, false);
+        const QString who = QStringLiteral("%1 \"%2\"").arg(drawn.who, drawn.text);
+        if (place.needed.width() > drawn.line.width())
+            faults
+                << who + QStringLiteral(": needs %1 px wide, has %2").arg(place.needed.width()).arg(drawn.line.width());
+        if (!drawn.shown.adjusted(-1, -1, 1, 1).contains(place.ink & drawn.line))
+            faults << who + QStringLiteral(": its glyphs (%1,%2 %3x%4) run out of what shows them (%5,%6 %7x%8)")
+                                .arg(place.ink.x())
+                                .arg(place.ink.y())
+                                .arg(place.ink.width())
+                                .arg(place.ink.height())
+                                .arg(drawn.shown.x())
+                                .arg(drawn.shown.y())
+                                .arg(drawn.shown.width())
+                                .arg(drawn.shown.height());
     }
     for (QWidget* w : shown) {
-        if (auto bar = qobject_cast<const QMenuBar*>(w); bar != nullptr && bar->sizeHint().width() > bar->width()) {
+        const bool menu = qobject_cast<const QMenuBar*>(w) != nullptr || qobject_cast<const QMenu*>(w) != nullptr;
+        if (menu && w->sizeHint().width() > w->width()) {
             faults << QStringLiteral("%1: its items need %2 px wide, has %3")
                           .arg(describe(w))
-                          .arg(bar->sizeHint().width())
-                          .arg(bar->width());
+                          .arg(w->sizeHint().width())
+                          .arg(w->width());
         }
         if (w == window || isInside(w, options.skipped)) {
             continue;
@@ -321,12 +328,21 @@ QStringList textFitFaults(QWidget* window, const TextFitOptions& options) {
                                 .arg(place->needed.width())
                                 .arg(place->content.width());
         }
-        if (!options.heightUnchecked.contains(w) &&
-            // A pixel of antialiased fringe or rounding past the edge loses nothing.
-            (place->ink.top() < place->content.top() - 1 || place->ink.bottom() > place->content.bottom() + 1)) {
-            faults << who + QStringLiteral(": needs %1 px high, has %2")
-                                .arg(place->needed.height())
-                                .arg(place->content.height());
+        // A pixel of antialiased fringe or rounding past the edge loses nothing.
+        const int pastTop = place->content.top() - place->ink.top();
+        const int pastBottom = place->ink.bottom() - place->content.bottom();
+        if (!options.heightUnchecked.contains(w) && (pastTop > 1 || pastBottom > 1)) {
+            // The height that would hold the glyphs where they land, beside the height there is.
+            faults << who + QStringLiteral(": needs %1 px high, has %2 (its glyphs run %3)")
+                                .arg(place->content.height() + std::max(pastTop, 0) + std::max(pastBottom, 0))
+                                .arg(place->content.height())
+                                .arg(pastTop > 1 && pastBottom > 1
+                                         ? QStringLiteral("%1 px past its top and %2 px past its bottom")
+                                               .arg(pastTop)
+                                               .arg(pastBottom)
+                                         : QStringLiteral("%1 px past its %2")
+                                               .arg(std::max(pastTop, pastBottom))
+                                               .arg(pastTop > 1 ? QStringLiteral("top") : QStringLiteral("bottom")));
         }
         const QRect ink = place->ink & place->content;
         if (ink.isEmpty()) {
@@ -351,7 +367,10 @@ QStringList textFitFaults(QWidget* window, const TextFitOptions& options) {
                 break;
             }
         }
-        const QRect inkInWindow = inWindow(w, ink, window);
+        // Only what its ancestors let through paints (a list scrolled in its viewport).
+        QRect inkInWindow = inWindow(w, ink, window);
+        for (const QWidget* a = w->parentWidget(); a != nullptr && a != window; a = a->parentWidget())
+            inkInWindow &= inWindow(a, a->rect(), window);
         for (QWidget* other : shown) {
             if (other == w || other == window || other->isAncestorOf(w) || isInside(other, options.covers) ||
                 !paintsAbove(other, w)) {
@@ -378,6 +397,32 @@ QStringList textFitFaults(QWidget* window, const TextFitOptions& options) {
 QRect textInkRect(const QWidget* widget) {
     const std::optional<TextPlace> place = textPlace(widget);
     return place ? (place->ink & place->content) : QRect();
+}
+
+QImage inkMask(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    // Antialiased fringes this faint are left out: they follow the background's colour.
+    const auto isInk = [&image](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        const QRgb ground = image.pixel(0, y);
+        return std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground)) +
+                   std::abs(qBlue(p) - qBlue(ground)) >
+               48;
+    };
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isInk(x, y))
+                bounds |= QRect(x, y, 1, 1);
+    if (bounds.isEmpty())
+        return {};
+    QImage mask(bounds.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+        for (int x = bounds.left(); x <= bounds.right(); ++x)
+            if (isInk(x, y))
+                mask.scanLine(y - bounds.top())[x - bounds.left()] = 255;
+    return mask;
 }
 
 double contrastRatio(const QColor& a, const QColor& b) {

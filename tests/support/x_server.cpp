@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QVector>
+#include <QWidget>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -238,6 +239,162 @@ bool PrivateDesktop::closeWindow(const QString& title) {
 
 bool inPrivateXChild() {
     return qEnvironmentVariableIsSet(kChildMarker);
+}
+
+#ifdef OMBRIX_TEST_XCB
+namespace {
+
+QVector<xcb_window_t> childWindows(const Connection& x, xcb_window_t window, xcb_window_t* parent = nullptr) {
+    QVector<xcb_window_t> found;
+    xcb_query_tree_reply_t* reply = xcb_query_tree_reply(x.connection, xcb_query_tree(x.connection, window), nullptr);
+    if (reply == nullptr)
+        return found;
+    const xcb_window_t* ids = xcb_query_tree_children(reply);
+    for (int i = 0; i < xcb_query_tree_children_length(reply); ++i)
+        found.append(ids[i]);
+    if (parent != nullptr)
+        *parent = reply->parent;
+    free(reply);
+    return found;
+}
+
+QRect windowGeometry(const Connection& x, xcb_window_t window) {
+    xcb_get_geometry_reply_t* reply =
+        xcb_get_geometry_reply(x.connection, xcb_get_geometry(x.connection, window), nullptr);
+    const QRect geometry = reply ? QRect(reply->x, reply->y, reply->width, reply->height) : QRect();
+    free(reply);
+    return geometry;
+}
+
+bool viewable(const Connection& x, xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(x.connection, xcb_get_window_attributes(x.connection, window), nullptr);
+    const bool shown = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(reply);
+    return shown;
+}
+
+// Openbox's frame holds the client, its borders and handle, and the title bar: the widest
+// child with children of its own (the buttons and the label). Of the title bar's children the
+// label is the widest below the bar's height (the window icon and the buttons are small
+// squares; the bar's corner pieces are as high as the bar or a few pixels flat).
+xcb_window_t titleLabel(const Connection& x, xcb_window_t client, int* titleWidth) {
+    xcb_window_t frame = client;
+    for (;;) {
+        xcb_window_t parent = XCB_WINDOW_NONE;
+        childWindows(x, frame, &parent);
+        if (parent == XCB_WINDOW_NONE)
+            return XCB_WINDOW_NONE;
+        if (parent == x.root)
+            break;
+        frame = parent;
+    }
+    if (frame == client)
+        return XCB_WINDOW_NONE; // not framed (yet)
+    xcb_window_t bar = XCB_WINDOW_NONE;
+    QRect barGeometry;
+    for (xcb_window_t child : childWindows(x, frame)) {
+        const QRect geometry = windowGeometry(x, child);
+        if (child != client && viewable(x, child) && childWindows(x, child).size() > 1 &&
+            geometry.width() > barGeometry.width()) {
+            bar = child;
+            barGeometry = geometry;
+        }
+    }
+    if (bar == XCB_WINDOW_NONE)
+        return XCB_WINDOW_NONE;
+    *titleWidth = barGeometry.width();
+    xcb_window_t label = XCB_WINDOW_NONE;
+    int labelWidth = 0;
+    for (xcb_window_t child : childWindows(x, bar)) {
+        const QRect geometry = windowGeometry(x, child);
+        if (viewable(x, child) && geometry.height() < barGeometry.height() &&
+            geometry.height() >= barGeometry.height() / 2 && geometry.width() > labelWidth) {
+            label = child;
+            labelWidth = geometry.width();
+        }
+    }
+    return label;
+}
+
+QImage windowPicture(const Connection& x, xcb_window_t window) {
+    const QRect geometry = windowGeometry(x, window);
+    if (geometry.isEmpty())
+        return {};
+    xcb_get_image_reply_t* reply =
+        xcb_get_image_reply(x.connection,
+                            xcb_get_image(x.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                          uint16_t(geometry.width()), uint16_t(geometry.height()), ~0u),
+                            nullptr);
+    if (reply == nullptr)
+        return {};
+    QImage picture;
+    // Depth 24 in 32-bit pixels, rows padded to 32 bits: the layout of Format_RGB32.
+    if (reply->depth == 24 && xcb_get_image_data_length(reply) >= geometry.width() * geometry.height() * 4)
+        picture = QImage(xcb_get_image_data(reply), geometry.width(), geometry.height(), geometry.width() * 4,
+                         QImage::Format_RGB32)
+                      .copy();
+    free(reply);
+    return picture;
+}
+
+// Whether the window manager names `client` its active window; if not, asks it to make it so, as
+// a pager does (which it does not refuse, as it may refuse a program).
+bool activate(const Connection& x, xcb_window_t client) {
+    const QByteArray active = x.property(x.root, x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    if (active.size() >= qsizetype(sizeof(xcb_window_t)) &&
+        *reinterpret_cast<const xcb_window_t*>(active.constData()) == client)
+        return true;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = client;
+    message.type = x.atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // a pager
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(x.connection, 0, x.root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(x.connection);
+    return false;
+}
+
+} // namespace
+#endif
+
+QImage shownTitle(const QWidget* window, QString* why) {
+    QString state = QStringLiteral("no connection to the display");
+#ifdef OMBRIX_TEST_XCB
+    const Connection x(qEnvironmentVariable("DISPLAY"));
+    const auto client = xcb_window_t(window->winId());
+    QImage last;
+    for (int tries = 0; x.ok() && tries < 400; ++tries) {
+        QCoreApplication::processEvents();
+        int barWidth = 0;
+        const xcb_window_t label = titleLabel(x, client, &barWidth);
+        // Framed at the window's own width, active (a title bar's colours follow the focus),
+        // and drawn alike twice in a row.
+        if (label == XCB_WINDOW_NONE) {
+            state = QStringLiteral("no title bar with a label");
+        } else if (barWidth != window->width()) {
+            state = QStringLiteral("a title bar %1 px wide on a window %2 px wide").arg(barWidth).arg(window->width());
+        } else if (!activate(x, client)) {
+            state = QStringLiteral("not made the active window");
+        } else {
+            const QImage picture = windowPicture(x, label);
+            if (!picture.isNull() && picture == last)
+                return picture;
+            state = QStringLiteral("its label not drawn alike twice");
+            last = picture;
+        }
+        QThread::msleep(50);
+    }
+#else
+    Q_UNUSED(window);
+    state = QStringLiteral("built without xcb");
+#endif
+    if (why != nullptr)
+        *why = state;
+    return {};
 }
 
 bool ranInPrivateX(bool withWindowManager) {

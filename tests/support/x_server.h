@@ -7,12 +7,15 @@
 //   if (server.missing()) GTEST_SKIP() << server.error();
 //   ASSERT_TRUE(server.isRunning()) << server.error();
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+
+class QWidget;
 
 namespace testing_support {
 
@@ -105,5 +108,11 @@ private:
 bool ranInPrivateX(bool withWindowManager);
 // True in the child process of ranInPrivateX.
 bool inPrivateXChild();
+
+// In that child, with openbox: the title of a shown top-level window as openbox draws it, read
+// from the screen (the label of the frame's title bar, the room the bar gives the text), once
+// openbox has framed the window at its width and drawn the label; null when that does not come
+// within a bound that only guards against a hang (`why` then says what was missing).
+QImage shownTitle(const QWidget* window, QString* why = nullptr);
 
 } // namespace testing_support

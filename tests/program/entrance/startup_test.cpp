@@ -16,8 +16,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace Ombrix;
 using entrance_testing::EntranceTest;
@@ -119,6 +121,44 @@ TEST_F(StartupTest, WeatherFilesAndTyphoonListAddTheirStatuses) {
     EXPECT_EQ(e->weatherImagesPage->WeatherFileNames, WeatherFileNames());
     // The load reads no list into the choice: only its first item, which is typhoon 16.
     EXPECT_EQ(e->settingsPage->Combo1->currentText(), QStringLiteral("台風16号"));
+}
+
+// The forty candidate names that the detection writes when it finds no typhoon: the list keeps
+// its place on the left bar and scrolls down to the last; a short list shows no scroll bar.
+TEST_F(StartupTest, EveryLineOfTheTyphoonListScrollsIntoView) {
+    QStringList candidates;
+    for (int n = 1; n <= 40; ++n)
+        candidates << (n < 10 ? QStringLiteral("台風　第 %1号") : QStringLiteral("台風　第%1号")).arg(n);
+    writeLines(QStringLiteral("Ombrixlist.lst"), candidates);
+    entrance* e = load();
+    e->show();
+    QCoreApplication::processEvents();
+    QScrollArea* area = e->typhoonListArea;
+    EXPECT_EQ(area->geometry(), QRect(8, 138, 108, 98)) << "twips 120, 2070, 1620 x 1470";
+    ASSERT_EQ(e->Label69->text().count(QLatin1Char('\n')), 40);
+    ASSERT_TRUE(e->Label69->text().endsWith(QStringLiteral("台風40号\n")));
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    // The wheel over the list scrolls it, as the bar does.
+    const QPoint middle = area->viewport()->rect().center();
+    QWheelEvent wheel(middle, area->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(area->viewport(), &wheel);
+    EXPECT_GT(bar->value(), 0);
+    bar->setValue(bar->maximum());
+    const QRect shown = area->viewport()->rect();
+    const QRect list(e->Label69->mapTo(area->viewport(), QPoint(0, 0)), e->Label69->size());
+    EXPECT_LE(list.bottom(), shown.bottom()) << "the last line can be scrolled to";
+    EXPECT_GE(list.height(), 40 * QFontMetrics(e->Label69->font()).lineSpacing()) << "every line is in the label";
+    EXPECT_LT(list.top(), shown.top());
+
+    writeLines(QStringLiteral("Ombrixlist.lst"), {QStringLiteral("台風 16 号 発生"), QStringLiteral("台風 17 号")});
+    e->close();
+    delete e;
+    e = load();
+    e->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(e->typhoonListArea->verticalScrollBar()->isVisible());
 }
 
 TEST_F(StartupTest, AnEmptyWeatherFileIsReportedOnTheWeatherPage) {
