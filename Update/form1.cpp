@@ -1,15 +1,15 @@
 #include "form1.h"
 
-#include "common/transfer.h"
+#include "core/transfer.h"
 #include "Update/signature.h"
-#include "common/busy.h"
-#include "common/settings.h"
-#include "common/settings_keys.h"
-#include "common/sites.h"
+#include "common/wait.h"
+#include "core/settings.h"
+#include "core/settings_keys.h"
+#include "core/sites.h"
 #include "common/windows.h"
-#include "platform/folders.h"
+#include "core/folders.h"
 #include "platform/launcher.h"
-#include "platform/lockedfile.h"
+#include "core/lockedfile.h"
 
 #include <QCloseEvent>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // second and, when Ombrix asked for it, downloads the package, verifies it and starts it.
 
 #include "Update/module2.h"
-#include "common/transfer.h"
+#include "core/transfer.h"
 
 #include <QTimer>
 #include <QWidget>

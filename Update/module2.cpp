@@ -1,5 +1,5 @@
 #include "module2.h"
-#include "common/busy.h"
+#include "common/wait.h"
 
 #include "form1.h"
 

@@ -3,7 +3,7 @@
 // with the transfer control's rules (non-2xx, a cut body, a stall or a body over the package
 // cap is a failure; redirects to http/https only; nothing from a cache).
 
-#include "common/transfer.h"
+#include "core/transfer.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "signature.h"
 
-#include "common/sites.h"
+#include "core/sites.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "bench_support.h"
 
-#include "common/settings.h"
-#include "common/sites.h"
+#include "core/settings.h"
+#include "core/sites.h"
 
 #include <QDir>
 #include <QFile>

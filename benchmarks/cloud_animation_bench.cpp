@@ -5,7 +5,7 @@
 #include "program/imagery/cloud_animation_page.h"
 #include "program/imagery/collect.h"
 
-#include "platform/folders.h"
+#include "core/folders.h"
 
 #include <QApplication>
 #include <QCheckBox>

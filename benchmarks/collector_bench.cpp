@@ -1,8 +1,8 @@
 // The hourly collector storing 100 frames from the loopback sample site, tick by tick with a set
 // clock, beside the bare transfer fetching the same address 100 times: the difference is what
 // the collector adds (settings, the frame written whole, the bitmap check).
-#include "common/settings.h"
-#include "common/transfer.h"
+#include "core/settings.h"
+#include "core/transfer.h"
 #include "platform/testing/clock.h"
 #include "program/imagery/collectors.h"
 #include "tests/support/installed.h"

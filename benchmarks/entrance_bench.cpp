@@ -7,10 +7,10 @@
 #include "program/shell/entrance_logic.h"
 #include "program/shell/epp.h"
 
-#include "common/settings.h"
-#include "platform/clock.h"
-#include "platform/codepage.h"
-#include "platform/folders.h"
+#include "core/settings.h"
+#include "core/clock.h"
+#include "core/codepage.h"
+#include "core/folders.h"
 
 #include <QApplication>
 #include <QDir>

@@ -27,8 +27,8 @@
 #include "program/shell/frmmain.h"
 
 #include "common/windows.h"
-#include "platform/clock.h"
-#include "platform/folders.h"
+#include "core/clock.h"
+#include "core/folders.h"
 
 #include <benchmark/benchmark.h>
 

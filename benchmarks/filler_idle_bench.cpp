@@ -25,10 +25,10 @@
 //   cmake --build build --target bench_filler_idle_bench && build/bin/bench_filler_idle_bench
 #include "bench_support.h"
 
-#include "common/settings.h"
+#include "core/settings.h"
 #include "common/windows.h"
-#include "platform/codepage.h"
-#include "platform/folders.h"
+#include "core/codepage.h"
+#include "core/folders.h"
 #include "platform/pluginhost.h"
 #include "plugins/filler/filler_logic.h"
 

@@ -1,9 +1,9 @@
 // ReadIniString and WriteIniString on a Typhoon.ini that holds every key the suite uses.
 //   cmake --build <build> --target benchmarks && <build>/bin/bench_settings_bench
-#include "common/settings.h"
+#include "core/settings.h"
 
-#include "platform/codepage.h"
-#include "platform/folders.h"
+#include "core/codepage.h"
+#include "core/folders.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 #include "setup/install.h"
 #include "setup/uninstall.h"
 
-#include "common/transfer.h"
-#include "platform/clock.h"
+#include "core/transfer.h"
+#include "core/clock.h"
 
 #include <QCoreApplication>
 #include <QDir>

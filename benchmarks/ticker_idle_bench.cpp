@@ -25,8 +25,8 @@
 //   cmake --build build --target bench_ticker_idle_bench && build/bin/bench_ticker_idle_bench
 #include "bench_support.h"
 
-#include "common/settings.h"
-#include "platform/codepage.h"
+#include "core/settings.h"
+#include "core/codepage.h"
 #include "ticker_chain.h"
 #include "ui_parts.h"
 

@@ -15,8 +15,8 @@
 #include "ticklume.h"
 #include "ui_parts.h"
 
-#include "platform/codepage.h"
-#include "platform/folders.h"
+#include "core/codepage.h"
+#include "core/folders.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -37,7 +37,7 @@
 #include "stall_reading.h"
 #include "tray_program.h"
 
-#include "common/settings.h"
+#include "core/settings.h"
 #include "program/pagebase/entrance_widgets.h"
 
 #include <QAction>

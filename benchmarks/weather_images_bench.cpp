@@ -3,7 +3,7 @@
 //   cmake --build build --target bench_weather_images_bench && build/bin/bench_weather_images_bench
 #include "program/imagery/weather_images.h"
 
-#include "common/transfer.h"
+#include "core/transfer.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"
 

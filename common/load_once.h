@@ -4,7 +4,7 @@
 // window is registered before its load runs, so whatever the load lets run (a timer while it
 // yields, a nested reference) finds this same window instead of loading a second one.
 
-#include "common/busy.h"
+#include "common/wait.h"
 
 #include <QPointer>
 #include <QWidget>

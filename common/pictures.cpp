@@ -1,9 +1,10 @@
 #include "common/pictures.h"
+#include "common/wait.h"
 
-#include "common/settings.h"
-#include "common/transfer.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/settings.h"
+#include "core/transfer.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,6 @@
 #include "common/wait.h"
 
-#include "common/busy.h"
-#include "platform/waithooks.h"
+#include "core/waithooks.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -469,13 +468,7 @@ bool messageUnwanted() {
 }
 
 const bool hooksInstalled = [] {
-    const auto offThread = [](const std::function<void()>& work) {
-        if (!onMainThread())
-            return false;
-        runOffThread(nullptr, [&work](const std::atomic<bool>&) { work(); });
-        return true;
-    };
-    platform::setWaitHooks({pauseHere, modalEntered, modalLeft, messageUnwanted, offThread});
+    platform::setWaitHooks({pauseHere, modalEntered, modalLeft, messageUnwanted, runOffThread});
     return true;
 }();
 

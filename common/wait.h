@@ -1,41 +1,136 @@
 #pragma once
 // Waits on the user-interface thread: the one place where the suite runs a nested event loop.
 //
-// What a wait is: runOffThread (work in a worker thread), a pause (platform::pause on this
-// thread), an FTP request waited for (waitForExecute in common/transfer.h) and a yield
-// (common::yieldAlive). The platform's modal boxes and dialogs are nested loops too.
+// What a wait is: a transfer of the core's transfer control (core/transfer.h) or any other work
+// run through runOffThread, a pause (platform::pause on this thread), an FTP request waited for
+// (Inet::waitForExecute) and a yield (yieldAlive). The platform's modal boxes and dialogs are
+// nested loops too. The core, which has no widgets, reaches this frame through the hooks the
+// frame installs as its library loads (core/waithooks.h).
 //
 // The contract of every wait:
-// - It paints and runs timers: windows repaint and move, the window manager's pings and closes
-//   are answered.
-// - It holds user input back (mouse, keys, wheel) when the user's own action started it, and
-//   so does every wait nested in one; a handler that a timer started (connectTick) leaves input
-//   alone, and a box raised meanwhile takes its own input. Held input is kept and delivered in
-//   order once the last holding wait has left; meanwhile the pointer shows the busy cursor.
-// - While any wait or modal box is on the stack, no window and no object of the suite is
-//   deleted: a close of a window hides it, cancels every wait of its handlers (a transfer ends
-//   within one poll of libcurl, a pause at once), and the close or deletion itself runs from the
-//   event loop once the outermost wait has left. A cancelled transfer returns as a failed one;
-//   the handler then checks cancelRequested(this) and returns, and a box it raises is not shown.
-// - A timer's handler connected with connectTick never runs inside another handler's wait: a
-//   tick that comes meanwhile runs once the outermost wait has left. A tick while its own
-//   handler still runs does nothing.
+// - Painting: it paints and runs timers; windows repaint and move, the window manager's pings
+//   and closes are answered.
+// - Input: it holds user input back (mouse, keys, wheel) when the user's own action started it,
+//   and so does every wait nested in one; a handler that a timer started (connectTick) leaves
+//   input alone, and a box raised meanwhile takes its own input. Held input is kept and
+//   delivered in order once the last holding wait has left; meanwhile the pointer shows the
+//   busy cursor.
+// - A close: while any wait or modal box is on the stack, no window and no object of the suite
+//   is deleted. A close of the waiting window hides it and cancels every wait of its handlers:
+//   its transfer ends within one poll of libcurl as a failure, a pause at once. The handler
+//   then checks cancelRequested(this) and returns, and a box it raises is not shown; the close
+//   or deletion itself runs from the event loop once the outermost wait has left.
+// - Timer ticks: a handler connected with connectTick never runs inside another handler's wait;
+//   a tick that comes meanwhile runs once the outermost wait has left (a tick of a timer stopped
+//   meanwhile is dropped). A tick while its own handler still runs does nothing.
 // - Away from the application's main thread (or without an application) a wait runs its work
 //   in place and a pause sleeps.
 
-#include "common/busy.h"
 #include "common/common_export.h"
 
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <type_traits>
 
 namespace common {
+
+// ---- busy windows ----
+//
+// A handler that yields or waits marks its top-level window busy for as long as it is inside.
+// While the window is busy, or while any wait is on the stack, a close of a window (the window
+// manager's, close(), LoadOnce::unload, deleteLater) only hides it and cancels its handlers'
+// waits; the real close or deletion follows through the event loop once the last handler has
+// left, never from inside a handler's own frames.
+
+class WindowBusy;
+
+// What a close of the busy window does.
+enum class WhileBusy {
+    DeferClose,  // hide now, cancel, close (or delete) when the last handler has left
+    RefuseClose, // the window stays open and the work runs on (a deletion is still deferred)
+};
+
+// Marks the window of `widget` busy for the scope's life. Scopes nest, also across windows'
+// handlers of the same window.
+class OMBRIX_COMMON_EXPORT BusyScope {
+public:
+    explicit BusyScope(QWidget* widget, WhileBusy mode = WhileBusy::DeferClose);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+    // The widget still exists and its window was neither closed nor unloaded meanwhile.
+    bool alive() const;
+
+private:
+    QPointer<QWidget> widget_;
+    QPointer<QWidget> window_;
+    QPointer<WindowBusy> state_;
+    WhileBusy mode_;
+    bool handlerPushed_ = false;
+};
+
+// The one yield of a handler: runs the pending events with the widget's window marked busy.
+// With ExcludeUserInputEvents the yield holds user input back as a user's wait does (the
+// window manager's close still passes). False when the widget or its window went or was closed
+// meanwhile: the handler then touches nothing it does not need and returns.
+[[nodiscard]] OMBRIX_COMMON_EXPORT bool yieldAlive(QWidget* widget,
+                                                   QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+
+// The widget's window (or the widget itself) was closed or unloaded while busy.
+OMBRIX_COMMON_EXPORT bool cancelRequested(const QWidget* widget);
+
+// The widget was closed or deleted while busy and will be gone once its handlers have left
+// (a deletion, or a close of a window that is deleted on close).
+OMBRIX_COMMON_EXPORT bool goingAway(const QWidget* widget);
+
+// The widget's window has a handler inside a busy scope.
+OMBRIX_COMMON_EXPORT bool isBusy(const QWidget* widget);
+
+// A deletion of the widget now would be deferred: a wait is on the stack or its window is busy.
+OMBRIX_COMMON_EXPORT bool deletionDeferred(const QWidget* widget);
+
+// Close / delete now when nothing defers it; otherwise hide, cancel, and close / delete once
+// the last busy scope and the outermost wait have ended. Works for a widget inside a window and
+// (deleteWhenIdle) for any object as well.
+OMBRIX_COMMON_EXPORT void closeWhenIdle(QWidget* window);
+OMBRIX_COMMON_EXPORT void deleteWhenIdle(QObject* object);
+
+// A handler that can be started again during its own yield (a second press, a menu item
+// chosen twice) does nothing while the first run lasts:
+//     common::OneAtATime::Run run(loading_);
+//     if (!run) return;
+// The flag is shared with each run, so a run that outlives its owner does no harm.
+class OMBRIX_COMMON_EXPORT OneAtATime {
+public:
+    OneAtATime();
+    bool running() const { return *running_; }
+
+    class OMBRIX_COMMON_EXPORT Run {
+    public:
+        explicit Run(OneAtATime& owner);
+        ~Run();
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        explicit operator bool() const { return entered_; }
+
+    private:
+        std::shared_ptr<bool> running_;
+        bool entered_;
+    };
+
+private:
+    std::shared_ptr<bool> running_;
+};
+
+// ---- waits ----
 
 // Marks the handler running on this thread, for as long as the marker lives, as one that a
 // timer started (TimerWait) or that the user started (UserWait, the default when no marker

@@ -1,6 +1,6 @@
 #include "connectivity.h"
 
-#include "folders.h"
+#include "core/folders.h"
 
 #include <QLibrary>
 

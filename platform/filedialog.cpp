@@ -1,6 +1,6 @@
 #include "platform/filedialog.h"
 
-#include "platform/waithooks.h"
+#include "core/waithooks.h"
 
 #include <QCoreApplication>
 #include <QEvent>

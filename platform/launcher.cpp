@@ -1,6 +1,6 @@
 #include "launcher.h"
 
-#include "folders.h"
+#include "core/folders.h"
 
 #include <QDesktopServices>
 #include <QProcess>

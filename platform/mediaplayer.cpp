@@ -1,7 +1,7 @@
 #include "mediaplayer.h"
 
-#include "filenames.h"
-#include "folders.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "soundhelper/exitcodes.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "messagebox.h"
 
 #include "platform/titlebar.h"
-#include "platform/waithooks.h"
+#include "core/waithooks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,49 +37,13 @@
 namespace platform {
 namespace {
 
-std::atomic<MessageBoxSink*> installedSink{nullptr};
+using detail::closedAnswer;
+using detail::defaultAnswer;
 
 QString effectiveTitle(const QString& title) {
     if (!title.isEmpty())
         return title;
     return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
-}
-
-// The button that Enter would press: the first one.
-MsgResult defaultAnswer(MsgButtons buttons) {
-    switch (buttons) {
-    case MsgButtons::Ok:
-    case MsgButtons::OkCancel:
-        return MsgResult::Ok;
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel:
-        return MsgResult::Yes;
-    }
-    return MsgResult::Ok;
-}
-
-QString oneLine(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    text.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
-    return text;
-}
-
-MsgResult logMessage(const QString& logFile, const MessageRecord& m) {
-    QFile file(logFile);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        const QString line = oneLine(m.title) + QLatin1Char('\t') + iconName(m.icon) + QLatin1Char('\t') +
-                             oneLine(m.text) + QLatin1Char('\n');
-        file.write(line.toUtf8());
-    }
-    return defaultAnswer(m.buttons);
-}
-
-// The answer of a box closed from the title bar: Cancel where there is one, else the only answer.
-MsgResult closedAnswer(MsgButtons buttons) {
-    if (buttons == MsgButtons::OkCancel || buttons == MsgButtons::YesNoCancel)
-        return MsgResult::Cancel;
-    return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
 }
 
 // The screen area a box may take.
@@ -154,9 +118,7 @@ void widenForTitle(QMessageBox& box) {
 // Measuring and laying out a text of many pages takes seconds: a worker does it while the
 // windows paint (the wait frame's), else it runs here.
 void runWaited(const std::function<void()>& work) {
-    if (const WaitHooks& hooks = waitHooks(); hooks.offThread && hooks.offThread(work))
-        return;
-    work();
+    waitOffThread(nullptr, [&work](const std::atomic<bool>&) { work(); });
 }
 
 constexpr auto kWrapFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
@@ -383,6 +345,12 @@ MsgResult showModal(const MessageRecord& m) {
     return closedAnswer(m.buttons);
 }
 
+// Installed as the library loads, so that every program of the widget layer shows real boxes.
+const bool displayInstalled = [] {
+    setMessageBoxDisplay(showModal);
+    return true;
+}();
+
 } // namespace
 
 namespace detail {
@@ -520,40 +488,5 @@ std::unique_ptr<QDialog> scrollingMessageBox(const MessageRecord& m) {
 }
 
 } // namespace detail
-
-MsgResult messageBox(const QString& text, MsgIcon icon, const QString& title, MsgButtons buttons) {
-    const MessageRecord message{text, icon, title, buttons};
-    // A handler whose window the user closed while it waited says nothing more about it.
-    if (const WaitHooks& hooks = waitHooks(); hooks.messageUnwanted && hooks.messageUnwanted()) {
-        qInfo().noquote() << "message not shown, its window was closed:" << text;
-        return closedAnswer(buttons);
-    }
-    if (MessageBoxSink* sink = installedSink.load())
-        return sink->show(message);
-    const QString logFile = qEnvironmentVariable("OMBRIX_MESSAGE_LOG");
-    if (!logFile.isEmpty())
-        return logMessage(logFile, message);
-    return showModal(message);
-}
-
-void setMessageBoxSink(MessageBoxSink* sink) {
-    installedSink.store(sink);
-}
-
-QString iconName(MsgIcon icon) {
-    switch (icon) {
-    case MsgIcon::None:
-        return QStringLiteral("None");
-    case MsgIcon::Information:
-        return QStringLiteral("Information");
-    case MsgIcon::Warning:
-        return QStringLiteral("Warning");
-    case MsgIcon::Critical:
-        return QStringLiteral("Critical");
-    case MsgIcon::Question:
-        return QStringLiteral("Question");
-    }
-    return QStringLiteral("None");
-}
 
 } // namespace platform

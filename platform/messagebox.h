@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/platform_export.h"
-// Message boxes. The real sink shows a modal QMessageBox; tests install a recording sink.
-//   OMBRIX_MESSAGE_LOG  when set, every message is appended to that file as one UTF-8 line
-//                       "title<TAB>icon<TAB>text" and answered with the default button
-//                       (for tests that drive a real process). The title is the one passed
-//                       (empty for the default title); line breaks in it become "\n".
+// The real message box, installed as the core's display (core/messagebox.h holds messageBox
+// and the sinks): a modal QMessageBox, or for a text too long for the screen a box whose text
+// scrolls.
+
+#include "core/messagebox.h"
 
 #include <QList>
 #include <QString>
@@ -19,32 +19,6 @@ class QSize;
 class QMessageBox;
 
 namespace platform {
-
-enum class MsgIcon { None, Information, Warning, Critical, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgResult { Ok, Cancel, Yes, No };
-
-struct MessageRecord {
-    QString text;
-    MsgIcon icon = MsgIcon::None;
-    QString title;
-    MsgButtons buttons = MsgButtons::Ok;
-};
-
-class OMBRIX_PLATFORM_EXPORT MessageBoxSink {
-public:
-    virtual ~MessageBoxSink() = default;
-    virtual MsgResult show(const MessageRecord& message) = 0;
-};
-
-// An empty title means the program's default title (the application name).
-OMBRIX_PLATFORM_EXPORT MsgResult messageBox(const QString& text, MsgIcon icon = MsgIcon::None,
-                                            const QString& title = QString(), MsgButtons buttons = MsgButtons::Ok);
-
-// nullptr restores the real sink.
-OMBRIX_PLATFORM_EXPORT void setMessageBoxSink(MessageBoxSink* sink);
-
-OMBRIX_PLATFORM_EXPORT QString iconName(MsgIcon icon);
 
 namespace detail {
 // Whether the real sink's message box can show the text whole on the primary screen.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/platform_export.h"
-#include "platform/registration.h"
+#include "core/registration.h"
 // The in-process plug-in host. A plug-in is a shared library in the program folder holding
 // one or more classes, each registered under its ProgID ("Project1.BBS") in the registry
 // store as COM registration does: HKEY_CLASSES_ROOT\<ProgID>\InprocServer32 = library path.

@@ -1,6 +1,6 @@
 #include "speech.h"
 
-#include "folders.h"
+#include "core/folders.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

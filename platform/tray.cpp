@@ -1,6 +1,6 @@
 #include "tray.h"
 
-#include "clock.h"
+#include "core/clock.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "versioninfo.h"
 
-#include "filenames.h"
+#include "core/filenames.h"
 
 #include <QFile>
 #include <QStringList>

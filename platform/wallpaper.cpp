@@ -1,6 +1,6 @@
 #include "wallpaper.h"
 
-#include "clock.h"
+#include "core/clock.h"
 
 #include <QDir>
 #include <QFile>

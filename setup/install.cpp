@@ -4,14 +4,14 @@
 #include "system.h"
 #include "uninstall.h"
 
-#include "common/settings.h"
-#include "common/sites.h"
-#include "common/textfile.h"
-#include "common/transfer.h"
-#include "platform/clock.h"
-#include "platform/codepage.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/settings.h"
+#include "core/sites.h"
+#include "core/textfile.h"
+#include "core/transfer.h"
+#include "core/clock.h"
+#include "core/codepage.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 
 #include "tables.h"
 
-#include "platform/fileidentity.h"
+#include "core/fileidentity.h"
 
 #include <QHash>
 #include <QSet>

@@ -3,17 +3,18 @@
 #include "shortcut.h"
 #include "system.h"
 
-#include "common/busy.h"
-#include "common/settings.h"
-#include "common/settings_keys.h"
-#include "common/transfer.h"
+#include "common/drawn.h"
+#include "common/wait.h"
+#include "core/settings.h"
+#include "core/settings_keys.h"
+#include "core/transfer.h"
 #include "common/windows.h"
-#include "platform/codepage.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/codepage.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "platform/launcher.h"
 #include "platform/messagebox.h"
-#include "plugins/presaro/detection.h"
+#include "detection/detection.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -47,18 +48,6 @@ QPixmap headerPicture() {
     painter.setPen(QPen(QColor(255, 255, 255, 160), 3));
     for (int r = 20; r < picture.height(); r += 24)
         painter.drawArc(QRect(-r, picture.height() / 2 - r, 2 * r, 2 * r), -60 * 16, 120 * 16);
-    return picture;
-}
-
-// A menu picture of the start page: a small filled disc.
-QPixmap menuPicture(const QColor& colour) {
-    QPixmap picture(48, 48);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(4, 4, 40, 40);
     return picture;
 }
 
@@ -211,7 +200,7 @@ Start::Start() : SetupPage(QStringLiteral("Install or Cancel")) {
     auto make = [this](const QString& caption, int left, const QColor& colour, common::ClickLabel*& image,
                        common::ClickLabel*& label) {
         image = new common::ClickLabel(QString(), Frame1);
-        image->setPixmap(menuPicture(colour));
+        image->setPixmap(common::filledCircle(48, 4, colour));
         common::placeTwips(image, left, 600, 720, 720);
         label = new common::ClickLabel(caption, Frame1);
         QFont font(QStringLiteral("Arial"));

@@ -1,7 +1,7 @@
 #include "shortcut.h"
 
-#include "common/textfile.h"
-#include "platform/filenames.h"
+#include "core/textfile.h"
+#include "core/filenames.h"
 
 #include <QFileInfo>
 

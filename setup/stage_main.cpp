@@ -6,8 +6,8 @@
 // a fresh install, or one that keeps the user's own settings file, always trips those.
 #include "setup/install.h"
 
-#include "common/transfer.h"
-#include "platform/clock.h"
+#include "core/transfer.h"
+#include "core/clock.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "common/wait.h"
 #include "platform/filedialog.h"
-#include "platform/folders.h"
-#include "platform/registry.h"
-#include "platform/waithooks.h"
+#include "core/folders.h"
+#include "core/registry.h"
+#include "core/waithooks.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "system.h"
 #include "tables.h"
 
-#include "common/textfile.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/textfile.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QString>
 
-#include "platform/fileidentity.h"
+#include "core/fileidentity.h"
 
 namespace Setup {
 

@@ -1,6 +1,6 @@
 #include "qtmediaplayer.h"
 
-#include "platform/filenames.h"
+#include "core/filenames.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>

@@ -1,7 +1,7 @@
 #pragma once
 // A clock for tests.
 
-#include "platform/clock.h"
+#include "core/clock.h"
 
 namespace platform {
 

@@ -1,16 +1,17 @@
 #include "board_logic.h"
 
 #include "common/pictures.h"
-#include "common/settings.h"
-#include "common/settings_keys.h"
-#include "common/sites.h"
-#include "common/textfile.h"
-#include "common/transfer.h"
+#include "core/settings.h"
+#include "core/settings_keys.h"
+#include "core/sites.h"
+#include "core/textfile.h"
+#include "core/transfer.h"
 #include "common/windows.h"
-#include "platform/codepage.h"
+#include "common/wait.h"
+#include "core/codepage.h"
 #include "platform/connectivity.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 
 #include <QLocale>
 #include <algorithm>

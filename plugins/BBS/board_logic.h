@@ -1,7 +1,7 @@
 #pragma once
 // The boards' rules as plain functions and small classes, callable without a window.
 
-#include "common/sites.h"
+#include "core/sites.h"
 #include "ticker_chain.h"
 
 #include <QDateTime>

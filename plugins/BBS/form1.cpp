@@ -1,8 +1,9 @@
 #include "form1.h"
 
-#include "common/settings.h"
-#include "common/transfer.h"
+#include "core/settings.h"
+#include "core/transfer.h"
 #include "common/windows.h"
+#include "common/wait.h"
 #include "instances.h"
 #include "platform/messagebox.h"
 #include "ui_parts.h"

@@ -5,11 +5,11 @@
 #include <QPushButton>
 
 #include "common/load_once.h"
-#include "common/textfile.h"
+#include "core/textfile.h"
 #include "common/windows.h"
 #include "led_page.h"
-#include "platform/codepage.h"
-#include "platform/folders.h"
+#include "core/codepage.h"
+#include "core/folders.h"
 #include "platform/messagebox.h"
 
 namespace Glimora {

@@ -6,11 +6,11 @@
 #include <QProgressBar>
 #include <QScreen>
 
-#include "common/busy.h"
+#include "common/wait.h"
 #include "common/click_label.h"
 #include "common/load_once.h"
-#include "common/textfile.h"
-#include "common/transfer.h"
+#include "core/textfile.h"
+#include "core/transfer.h"
 #include "common/windows.h"
 #include "mirror.h"
 #include "platform/launcher.h"

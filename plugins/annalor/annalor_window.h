@@ -2,7 +2,7 @@
 // The window "Annalor": mirrors the season's course maps into the folder "typ" and builds the
 // index page; "Browse" opens that page.
 
-#include "common/busy.h"
+#include "common/wait.h"
 
 #include <QWidget>
 

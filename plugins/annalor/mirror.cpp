@@ -1,7 +1,7 @@
 #include "mirror.h"
 
-#include "common/sites.h"
-#include "platform/folders.h"
+#include "core/sites.h"
+#include "core/folders.h"
 
 namespace Annalor {
 

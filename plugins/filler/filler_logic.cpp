@@ -1,11 +1,11 @@
 #include "filler_logic.h"
 
 #include "common/replace_chain.h"
-#include "common/settings_keys.h"
-#include "common/sites.h"
+#include "core/settings_keys.h"
+#include "core/sites.h"
 #include "common/typhoon_number.h"
-#include "platform/codepage.h"
-#include "platform/folders.h"
+#include "core/codepage.h"
+#include "core/folders.h"
 
 #include <QStringList>
 

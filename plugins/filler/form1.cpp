@@ -1,15 +1,15 @@
 #include "form1.h"
 
-#include "common/transfer.h"
+#include "core/transfer.h"
 #include "filler_logic.h"
 #include "pictures.h"
 
-#include "common/busy.h"
+#include "common/wait.h"
 #include "common/pictures.h"
-#include "common/settings.h"
+#include "core/settings.h"
 #include "common/windows.h"
-#include "platform/clock.h"
-#include "platform/codepage.h"
+#include "core/clock.h"
+#include "core/codepage.h"
 #include "platform/speech.h"
 
 #include <QAction>

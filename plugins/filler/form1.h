@@ -2,7 +2,7 @@
 // The filler screen Form1 with its never-shown menu holder Form2 and the title card Form3.
 
 #include "common/line_label.h"
-#include "common/transfer.h"
+#include "core/transfer.h"
 #include "platform/mediaplayer.h"
 
 #include <QColor>

@@ -5,8 +5,9 @@
 #include <QMouseEvent>
 
 #include "common/click_label.h"
+#include "common/drawn.h"
 #include "common/load_once.h"
-#include "common/textfile.h"
+#include "core/textfile.h"
 #include "common/windows.h"
 #include "plugins/eastasia_map/map_picture.h"
 #include "model_course.h"
@@ -21,16 +22,8 @@ common::LoadOnce<Form1>& modrakeWindow() {
     return once;
 }
 
-// The white caption reads on the deep two thirds; the light end lies beyond the longest caption.
-QLabel* banner(QWidget* parent, const QString& caption, int left, int top, int width) {
-    auto* label = new QLabel(caption, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; font-weight: bold; padding-left: 6px;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #7a1f1f, stop:0.65 #8c342c, stop:1 #e0a08f); }"));
-    common::placeTwips(label, left, top, width, 300);
-    return label;
-}
+// Modrake's banners are red where the other plug-ins' are blue.
+constexpr common::BannerColours kRedBanner{0x7a1f1f, 0x8c342c, 0xe0a08f};
 
 // A command label with its small English caption beneath it.
 common::ClickLabel* command(QWidget* parent, const QString& text, const QString& english, const QString& name,
@@ -84,11 +77,11 @@ Form1::Form1(QWidget* parent) : QWidget(parent, kWindowFlags) {
         common::placeTwips(title, 180 + t.offset, 120 + t.offset, 5000, 630);
     }
 
-    banner(this, QStringLiteral("File Operation"), 120, 1020, 2400);
+    common::banner(this, QStringLiteral("File Operation"), 120, 1020, 2400, kRedBanner);
     Label21 =
         command(this, QStringLiteral("データファイルを開く"), QStringLiteral("Open"), QStringLiteral("Label21"), 1380);
     Label18 = command(this, QStringLiteral("保存する"), QStringLiteral("Save As..."), QStringLiteral("Label18"), 1980);
-    banner(this, QStringLiteral("Draw"), 120, 2700, 2400);
+    common::banner(this, QStringLiteral("Draw"), 120, 2700, 2400, kRedBanner);
     Label15 = command(this, QStringLiteral("描画"), QStringLiteral("Draw"), QStringLiteral("Label15"), 3060);
     Label6 = command(this, QStringLiteral("閉じる"), QStringLiteral("Exit"), QStringLiteral("Label6"), 3660);
 
@@ -96,7 +89,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, kWindowFlags) {
     Picture1->setObjectName(QStringLiteral("Picture1"));
     common::placeTwips(Picture1, 2640, 1020, 6915, 6045);
 
-    banner(this, QStringLiteral("Data List"), 9675, 1020, 2310);
+    common::banner(this, QStringLiteral("Data List"), 9675, 1020, 2310, kRedBanner);
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFrameShape(QFrame::NoFrame);

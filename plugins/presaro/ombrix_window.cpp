@@ -5,14 +5,15 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "common/busy.h"
+#include "common/wait.h"
 #include "common/click_label.h"
+#include "common/drawn.h"
 #include "common/load_once.h"
-#include "common/settings.h"
-#include "common/transfer.h"
+#include "core/settings.h"
+#include "core/transfer.h"
 #include "common/windows.h"
-#include "detection.h"
-#include "platform/folders.h"
+#include "detection/detection.h"
+#include "core/folders.h"
 #include "pick_list.h"
 #include "platform/messagebox.h"
 
@@ -27,19 +28,6 @@ common::LoadOnce<Ombrix>& presaroWindow() {
 
 int px(int twips) {
     return common::twipsToPixels(twips);
-}
-
-// The header and the three banners are drawn here rather than loaded, so the window needs no
-// picture files. A banner's white caption reads on its deep two thirds; the light end lies
-// beyond the longest caption.
-QLabel* banner(QWidget* parent, const QString& caption, int left, int top, int width) {
-    auto* label = new QLabel(caption, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; font-weight: bold; padding-left: 6px;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, stop:0.65 #2a5a9a, stop:1 #8fb3e0); }"));
-    common::placeTwips(label, left, top, width, 300);
-    return label;
 }
 
 QLabel* plainLabel(QWidget* parent, const QString& text, const QString& name) {
@@ -71,6 +59,8 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, kWindowFlags) {
     common::fillWhite(this);
     setFixedSize(px(8265), px(4395));
 
+    // The header is drawn rather than loaded, as the banners are, so the window needs no picture
+    // files.
     auto* header = new QLabel(this);
     header->setStyleSheet(QStringLiteral(
         "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #0b2a55, stop:1 #3d78c2); }"));
@@ -83,13 +73,13 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, kWindowFlags) {
     Label1->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
     common::placeTwips(Label1, 180, 60, 4000, 630);
 
-    banner(this, QStringLiteral("Menu"), 120, 870, 2280);
+    common::banner(this, QStringLiteral("Menu"), 120, 870, 2280);
     Command1 = buttonLabel(this, QStringLiteral("検出"), QStringLiteral("Command1"));
     common::placeTwips(Command1, 300, 1290, 1800, 300);
     Label8 = buttonLabel(this, QStringLiteral("閉じる"), QStringLiteral("Label8"));
     common::placeTwips(Label8, 300, 1650, 1800, 300);
 
-    banner(this, QStringLiteral("Status"), 2520, 870, 5625);
+    common::banner(this, QStringLiteral("Status"), 2520, 870, 5625);
     Label2 = plainLabel(this, QStringLiteral("現在、発生している台風を検出します自動検出ボタンをクリックして下さい"),
                         QStringLiteral("Label2"));
     Label2->setWordWrap(true);
@@ -97,7 +87,7 @@ Ombrix::Ombrix(QWidget* parent) : QWidget(parent, kWindowFlags) {
     Label5 = plainLabel(this, QStringLiteral("待機"), QStringLiteral("Label5"));
     common::placeTwips(Label5, 2640, 1770, 5400, 270);
 
-    banner(this, QStringLiteral("Result"), 2520, 2130, 5625);
+    common::banner(this, QStringLiteral("Result"), 2520, 2130, 5625);
     Label3 = plainLabel(this, QStringLiteral("以下が、現在発生している台風です"), QStringLiteral("Label3"));
     common::placeTwips(Label3, 2640, 2490, 5400, 255);
     Label4 = plainLabel(this, QStringLiteral("電光掲示板に表示する台風をお選びください"), QStringLiteral("Label4"));

@@ -6,8 +6,9 @@
 #include <QMouseEvent>
 
 #include "common/click_label.h"
+#include "common/drawn.h"
 #include "common/load_once.h"
-#include "common/textfile.h"
+#include "core/textfile.h"
 #include "common/windows.h"
 #include "plugins/eastasia_map/eastasia_map.h"
 #include "forecast.h"
@@ -29,17 +30,6 @@ const QString kDrawFailed = QStringLiteral("処理に失敗しました");
 const QString kMarkerFailed = QStringLiteral("処理に失敗しました\r\n座標計算に失敗した可能性があります");
 // The plug-in's default title is its own, not its host's.
 const QString kTitle = QStringLiteral("Previnta");
-
-// The white caption reads on the deep two thirds; the light end lies beyond the longest caption.
-QLabel* banner(QWidget* parent, const QString& caption, int left, int top, int width) {
-    auto* label = new QLabel(caption, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; font-weight: bold; padding-left: 6px;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, stop:0.65 #2a5a9a, stop:1 #8fb3e0); }"));
-    common::placeTwips(label, left, top, width, 300);
-    return label;
-}
 
 QLabel* plainLabel(QWidget* parent, const QString& text, const QString& name, int left, int top, int width) {
     auto* label = new QLabel(text, parent);
@@ -96,7 +86,7 @@ Previnta::Previnta(QWidget* parent) : QWidget(parent, kWindowFlags) {
     for (QLabel* label : {title, subtitle})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    banner(this, QStringLiteral("Data Input"), 120, 1020, 2400);
+    common::banner(this, QStringLiteral("Data Input"), 120, 1020, 2400);
     Label6 = plainLabel(this, QStringLiteral("予想中心位置"), QStringLiteral("Label6"), 180, 1380, 2280);
     Label1 = plainLabel(this, QStringLiteral("東経"), QStringLiteral("Label1"), 300, 1695, 700);
     Text1 = textBox(this, QStringLiteral("130"), QStringLiteral("Text1"), 1080, 1680);
@@ -110,12 +100,12 @@ Previnta::Previnta(QWidget* parent) : QWidget(parent, kWindowFlags) {
     Label21 = buttonLabel(this, QStringLiteral("予想位置と予想範囲"), QStringLiteral("Label21"), 180, 3450);
     Label15 = buttonLabel(this, QStringLiteral("描画と演算"), QStringLiteral("Label15"), 180, 3780);
 
-    banner(this, QStringLiteral("File Operation"), 120, 4200, 2400);
+    common::banner(this, QStringLiteral("File Operation"), 120, 4200, 2400);
     Label28 = buttonLabel(this, QStringLiteral("読み込み(テキスト)"), QStringLiteral("Label28"), 180, 4560);
     Label18 = buttonLabel(this, QStringLiteral("保存する(画像)"), QStringLiteral("Label18"), 180, 4890);
     Label27 = buttonLabel(this, QStringLiteral("保存する(テキスト)"), QStringLiteral("Label27"), 180, 5220);
 
-    banner(this, QStringLiteral("Correct"), 120, 5640, 2400);
+    common::banner(this, QStringLiteral("Correct"), 120, 5640, 2400);
     Label16 = buttonLabel(this, QStringLiteral("消去 やり直す"), QStringLiteral("Label16"), 180, 6000);
     Label26 = buttonLabel(this, QStringLiteral("削除"), QStringLiteral("Label26"), 180, 6330);
     Label24 = buttonLabel(this, QStringLiteral("閉じる"), QStringLiteral("Label24"), 180, 6660);
@@ -124,7 +114,7 @@ Previnta::Previnta(QWidget* parent) : QWidget(parent, kWindowFlags) {
     Picture1->setObjectName(QStringLiteral("Picture1"));
     common::placeTwips(Picture1, 2640, 1020, 6915, 6045);
 
-    banner(this, QStringLiteral("Data List"), 9675, 1020, 2280);
+    common::banner(this, QStringLiteral("Data List"), 9675, 1020, 2280);
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFrameShape(QFrame::NoFrame);

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "common/sites.h"
+#include "core/sites.h"
 
 namespace stream {
 

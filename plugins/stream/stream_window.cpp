@@ -9,7 +9,7 @@
 #include "common/load_once.h"
 #include "common/windows.h"
 #include "forecast.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "wmp.h"
 
 namespace stream {

@@ -2,7 +2,8 @@
 
 #include <QResizeEvent>
 
-#include "common/transfer.h"
+#include "common/wait.h"
+#include "core/transfer.h"
 #include "forecast.h"
 #include "platform/videoplayer.h"
 

@@ -10,8 +10,9 @@
 #include "common/load_once.h"
 #include "common/pictures.h"
 #include "common/windows.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "common/wait.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "platform/messagebox.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 
 #include "program/pagebase/entrance_page.h"
 
-#include "common/busy.h"
+#include "common/wait.h"
 
 #include <QImage>
 #include <QPointer>

@@ -51,7 +51,7 @@ std::optional<int> playerInterval(const QString& speed) {
     if (i < speed.size() && (speed[i] == u'-' || speed[i] == u'+'))
         number += speed[i++];
     bool point = false;
-    while (i < speed.size() && (speed[i].isDigit() && speed[i].unicode() < 128 || (speed[i] == u'.' && !point))) {
+    while (i < speed.size() && ((speed[i].isDigit() && speed[i].unicode() < 128) || (speed[i] == u'.' && !point))) {
         point = point || speed[i] == u'.';
         number += speed[i++];
     }

@@ -4,12 +4,12 @@
 #include "imagery_pictures.h"
 #include "viewer.h"
 
-#include "common/busy.h"
+#include "common/wait.h"
 #include "common/click_label.h"
 #include "common/pictures.h"
 #include "common/windows.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "platform/messagebox.h"
 
 #include <QCloseEvent>

@@ -3,11 +3,12 @@
 #include "collectors_folder.h"
 #include "wallpaper_updater.h"
 
-#include "common/settings_keys.h"
-#include "common/sites.h"
-#include "common/textfile.h"
-#include "common/transfer.h"
-#include "platform/filenames.h"
+#include "common/wait.h"
+#include "core/settings_keys.h"
+#include "core/sites.h"
+#include "core/textfile.h"
+#include "core/transfer.h"
+#include "core/filenames.h"
 
 #include <QFile>
 #include <QFileInfo>

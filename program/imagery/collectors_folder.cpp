@@ -1,6 +1,6 @@
 #include "collectors_folder.h"
 
-#include "common/textfile.h"
+#include "core/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>

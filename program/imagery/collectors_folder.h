@@ -7,7 +7,7 @@
 // included. Where no notice can be had (no inotify, a network file system whose other clients
 // send none, notices lost to an overflow) it lists the folder again.
 //
-// Its lookups answer as the platform's file names do (platform/filenames.h), and its writer
+// Its lookups answer as the platform's file names do (core/filenames.h), and its writer
 // replaces a file as common::textfile::writeBytes does, finding the temporaries a killed
 // writer left among the names it holds instead of reading the whole folder.
 

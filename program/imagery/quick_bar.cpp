@@ -1,17 +1,18 @@
 #include "quick_bar.h"
 
-#include "common/transfer.h"
+#include "core/transfer.h"
 #include "imagery_pictures.h"
 #include "viewer.h"
 
 #include "common/click_label.h"
 #include "common/pictures.h"
-#include "common/sites.h"
-#include "common/textfile.h"
+#include "core/sites.h"
+#include "core/textfile.h"
 #include "common/windows.h"
-#include "platform/clock.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "common/wait.h"
+#include "core/clock.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 
 #include <QMouseEvent>
 #include <cmath>

@@ -5,9 +5,9 @@
 
 #include "common/load_once.h"
 #include "common/pictures.h"
-#include "common/sites.h"
+#include "core/sites.h"
 #include "common/windows.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/messagebox.h"
 
 #include <QCheckBox>

@@ -1,12 +1,13 @@
 #include "wallpaper_updater.h"
 
 #include "common/pictures.h"
-#include "common/settings_keys.h"
-#include "common/sites.h"
-#include "common/textfile.h"
-#include "common/transfer.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "common/wait.h"
+#include "core/settings_keys.h"
+#include "core/sites.h"
+#include "core/textfile.h"
+#include "core/transfer.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "program/typhoon/typhoon_page.h"
 
 #include <QBuffer>

@@ -2,11 +2,12 @@
 
 #include "collectors_folder.h"
 
-#include "common/textfile.h"
-#include "common/transfer.h"
-#include "platform/clock.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "common/wait.h"
+#include "core/textfile.h"
+#include "core/transfer.h"
+#include "core/clock.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 
 #include <QDir>
 #include <QFile>

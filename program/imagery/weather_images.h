@@ -2,7 +2,7 @@
 // The eleven public weather images of the weather images page: where each comes from, where it
 // is kept, and the download that keeps them with a dated archive. Callable without a window.
 
-#include "common/sites.h"
+#include "core/sites.h"
 
 #include <QImage>
 #include <QList>

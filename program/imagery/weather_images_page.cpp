@@ -1,15 +1,15 @@
 #include "weather_images_page.h"
 
-#include "common/transfer.h"
+#include "core/transfer.h"
 #include "imagery_pictures.h"
 #include "viewer.h"
 #include "weather_images.h"
 #include "program/pagebase/entrance_widgets.h"
 
-#include "common/busy.h"
+#include "common/wait.h"
 #include "common/windows.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 
 #include <QFrame>
 #include <QImageReader>

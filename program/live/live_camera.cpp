@@ -1,11 +1,12 @@
 #include "live_camera.h"
 
-#include "common/transfer.h"
+#include "core/transfer.h"
 #include "common/load_once.h"
 #include "common/pictures.h"
-#include "common/sites.h"
+#include "core/sites.h"
 #include "common/windows.h"
-#include "platform/clock.h"
+#include "common/wait.h"
+#include "core/clock.h"
 
 #include <QAction>
 #include <QActionGroup>

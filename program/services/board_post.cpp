@@ -1,6 +1,6 @@
 #include "board_post.h"
 
-#include "platform/codepage.h"
+#include "core/codepage.h"
 
 namespace Ombrix {
 

@@ -1,6 +1,6 @@
 #include "bug_report.h"
 
-#include "platform/codepage.h"
+#include "core/codepage.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 #include "sendable.h"
 #include "web_board.h"
 
-#include "common/transfer.h"
+#include "core/transfer.h"
 #include "common/windows.h"
 #include "platform/messagebox.h"
 #include "program/pagebase/entrance_widgets.h"

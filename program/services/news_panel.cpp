@@ -1,9 +1,9 @@
 #include "news_panel.h"
 
-#include "common/sites.h"
-#include "common/transfer.h"
+#include "core/sites.h"
+#include "core/transfer.h"
 #include "common/windows.h"
-#include "platform/codepage.h"
+#include "core/codepage.h"
 #include "program/services/versions.h"
 #include "program/pagebase/entrance_widgets.h"
 

@@ -1,6 +1,6 @@
 #include "sendable.h"
 
-#include "platform/codepage.h"
+#include "core/codepage.h"
 
 #include <algorithm>
 

@@ -5,10 +5,10 @@
 #include "web_board.h"
 
 #include "common/load_once.h"
-#include "common/sites.h"
-#include "common/transfer.h"
+#include "core/sites.h"
+#include "core/transfer.h"
 #include "common/windows.h"
-#include "platform/codepage.h"
+#include "core/codepage.h"
 #include "platform/messagebox.h"
 #include "program/pagebase/entrance_widgets.h"
 

@@ -1,9 +1,9 @@
 #include "update_list.h"
 
-#include "common/textfile.h"
+#include "core/textfile.h"
 #include "common/windows.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "platform/messagebox.h"
 #include "program/services/versions.h"
 #include "program/pagebase/entrance_widgets.h"

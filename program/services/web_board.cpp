@@ -1,6 +1,6 @@
 #include "web_board.h"
 
-#include "common/sites.h"
+#include "core/sites.h"
 
 #include <QStringList>
 

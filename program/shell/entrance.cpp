@@ -2,7 +2,7 @@
 // actions, the close and minimise pictures, the arrow; the one accessor and the tray's hooks.
 #include "entrance.h"
 
-#include "platform/clock.h"
+#include "core/clock.h"
 
 #include "entrance_logic.h"
 #include "entrance_pictures.h"
@@ -19,11 +19,11 @@
 #include "program/services/versions.h"
 #include "program/typhoon/regional_forecast.h"
 
-#include "common/busy.h"
+#include "common/wait.h"
 #include "common/load_once.h"
-#include "common/settings.h"
-#include "common/settings_keys.h"
-#include "common/transfer.h"
+#include "core/settings.h"
+#include "core/settings_keys.h"
+#include "core/transfer.h"
 #include "common/windows.h"
 #include "platform/messagebox.h"
 

@@ -1,7 +1,7 @@
 #include "entrance_logic.h"
 
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "platform/versioninfo.h"
 
 #include <QDir>

@@ -12,15 +12,15 @@
 #include "program/imagery/weather_images_page.h"
 #include "program/services/bug_report_page.h"
 
-#include "common/busy.h"
+#include "common/wait.h"
 #include "common/pictures.h"
-#include "common/settings.h"
-#include "common/settings_keys.h"
+#include "core/settings.h"
+#include "core/settings_keys.h"
 #include "common/windows.h"
-#include "platform/clock.h"
-#include "platform/codepage.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/clock.h"
+#include "core/codepage.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "platform/versioninfo.h"
 
 #include <QCheckBox>

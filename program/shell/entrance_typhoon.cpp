@@ -4,9 +4,10 @@
 
 #include "program/pagebase/entrance_widgets.h"
 
-#include "common/settings_keys.h"
-#include "common/sites.h"
-#include "common/transfer.h"
+#include "common/wait.h"
+#include "core/settings_keys.h"
+#include "core/sites.h"
+#include "core/transfer.h"
 
 namespace Ombrix {
 

@@ -3,11 +3,12 @@
 #include "startplugin.h"
 
 #include "common/load_once.h"
-#include "common/sites.h"
-#include "common/transfer.h"
+#include "core/sites.h"
+#include "core/transfer.h"
 #include "common/windows.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "common/wait.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "platform/messagebox.h"
 
 #include <QDebug>

@@ -3,9 +3,9 @@
 #include "fillpr.h"
 #include "startplugin.h"
 
-#include "common/sites.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/sites.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "platform/launcher.h"
 #include "platform/messagebox.h"
 

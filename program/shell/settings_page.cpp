@@ -8,12 +8,12 @@
 #include "program/imagery/imagery_pictures.h"
 
 #include "common/pictures.h"
-#include "common/settings.h"
-#include "common/sites.h"
+#include "core/settings.h"
+#include "core/sites.h"
 #include "common/windows.h"
 #include "platform/filedialog.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "platform/messagebox.h"
 #include "program/imagery/wallpaper_updater.h"
 

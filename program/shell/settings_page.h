@@ -6,7 +6,7 @@
 
 #include "program/pagebase/entrance_page.h"
 
-#include "common/settings_keys.h"
+#include "core/settings_keys.h"
 
 #include <QString>
 #include <QTimer>

@@ -6,10 +6,10 @@
 #include "program/pagebase/entrance_widgets.h"
 #include "typhoon_choice.h"
 
-#include "common/busy.h"
-#include "common/settings.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "common/wait.h"
+#include "core/settings.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "program/imagery/viewer.h"
 #include "program/typhoon/typhoon.h"
 

@@ -1,8 +1,8 @@
 #include "shell_logic.h"
 
-#include "platform/codepage.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/codepage.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 
 #include <QFile>
 

@@ -10,10 +10,10 @@
 #include <QtMath>
 
 #include "common/load_once.h"
-#include "common/settings_keys.h"
+#include "core/settings_keys.h"
 #include "common/windows.h"
 #include "platform/filedialog.h"
-#include "platform/folders.h"
+#include "core/folders.h"
 #include "platform/messagebox.h"
 #include "program/shell/theme.h"
 

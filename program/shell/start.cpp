@@ -3,10 +3,10 @@
 #include "resources.h"
 #include "shell_logic.h"
 
-#include "common/busy.h"
+#include "common/wait.h"
 #include "common/windows.h"
-#include "platform/clock.h"
-#include "platform/folders.h"
+#include "core/clock.h"
+#include "core/folders.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -3,11 +3,11 @@
 #include <QRegularExpression>
 
 #include "common/pictures.h"
-#include "common/settings_keys.h"
-#include "common/textfile.h"
-#include "platform/clock.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/settings_keys.h"
+#include "core/textfile.h"
+#include "core/clock.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 
 namespace Ombrix {
 

@@ -1,7 +1,7 @@
 #include "typhoon_choice.h"
 
-#include "common/textfile.h"
-#include "platform/filenames.h"
+#include "core/textfile.h"
+#include "core/filenames.h"
 
 #include <QLocale>
 #include <QRegularExpression>

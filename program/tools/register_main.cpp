@@ -1,7 +1,7 @@
 // ombrix-register [-u] LIBRARY...: registers (or with -u removes) the plug-in classes of each
 // library in the registry store, as "regsvr32 -s" and "regsvr32 -u -s" do. Silent on success;
 // the exit status is 1 when any library failed.
-#include "platform/registration.h"
+#include "core/registration.h"
 
 #include <QFile>
 #include <QFileInfo>

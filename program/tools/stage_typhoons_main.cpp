@@ -2,9 +2,9 @@
 // typhoon-information site, as an install does, so that a staged program folder starts with
 // the current typhoons. Sites.ini in FOLDER applies. The exit status is 1 when the site's list
 // page could not be had (nothing is written then) or the list could not be written.
-#include "plugins/presaro/detection.h"
+#include "detection/detection.h"
 
-#include "common/transfer.h"
+#include "core/transfer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "city_table.h"
 
-#include "common/sites.h"
+#include "core/sites.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,12 +2,14 @@
 
 #include "city_maps.h"
 #include "common/click_label.h"
+#include "common/drawn.h"
 #include "common/load_once.h"
-#include "common/textfile.h"
-#include "common/transfer.h"
+#include "core/textfile.h"
+#include "core/transfer.h"
 #include "common/windows.h"
-#include "platform/codepage.h"
-#include "platform/folders.h"
+#include "common/wait.h"
+#include "core/codepage.h"
+#include "core/folders.h"
 #include "platform/messagebox.h"
 
 #include <QAction>
@@ -121,14 +123,7 @@ QString item(const char* name, int index) {
 
 // A plain mark for the busy and processing pictures, drawn rather than stored.
 QPixmap mark(const QColor& colour) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(2, 2, 12, 12);
-    return pixmap;
+    return common::filledCircle(16, 2, colour);
 }
 
 struct RegionLabel {

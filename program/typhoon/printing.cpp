@@ -2,7 +2,7 @@
 
 #include "printmodule/printmodule.h"
 
-#include "platform/folders.h"
+#include "core/folders.h"
 
 #include <QLibrary>
 #include <QPrinter>

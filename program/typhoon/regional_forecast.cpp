@@ -7,13 +7,14 @@
 #include <utility>
 
 #include "common/replace_chain.h"
-#include "common/sites.h"
-#include "common/textfile.h"
-#include "common/transfer.h"
+#include "core/sites.h"
+#include "core/textfile.h"
+#include "core/transfer.h"
 #include "common/windows.h"
-#include "platform/codepage.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "common/wait.h"
+#include "core/codepage.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 #include "platform/messagebox.h"
 
 namespace Ombrix {

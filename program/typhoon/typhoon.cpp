@@ -11,11 +11,12 @@
 
 #include "common/load_once.h"
 #include "common/pictures.h"
-#include "common/settings_keys.h"
-#include "common/transfer.h"
+#include "core/settings_keys.h"
+#include "core/transfer.h"
 #include "common/windows.h"
-#include "platform/clock.h"
-#include "platform/codepage.h"
+#include "common/wait.h"
+#include "core/clock.h"
+#include "core/codepage.h"
 #include "platform/messagebox.h"
 #include "typhoon_page.h"
 

@@ -2,11 +2,11 @@
 
 #include <QDir>
 
-#include "common/sites.h"
-#include "common/textfile.h"
-#include "platform/codepage.h"
-#include "platform/filenames.h"
-#include "platform/folders.h"
+#include "core/sites.h"
+#include "core/textfile.h"
+#include "core/codepage.h"
+#include "core/filenames.h"
+#include "core/folders.h"
 
 namespace Ombrix {
 namespace {

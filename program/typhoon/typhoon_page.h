@@ -8,7 +8,7 @@
 #include <span>
 
 #include "common/replace_chain.h"
-#include "common/sites.h"
+#include "core/sites.h"
 
 namespace Ombrix {
 

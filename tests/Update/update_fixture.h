@@ -6,7 +6,7 @@
 #include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"
 
-#include "common/settings.h"
+#include "core/settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Windows closed, deleted or unloaded while one of their handlers yields: nothing goes before
 // the handler has left, and then it goes through the event loop.
-#include "common/busy.h"
+#include "common/wait.h"
 #include "common/load_once.h"
 
 #include <QApplication>

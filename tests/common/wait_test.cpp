@@ -1,9 +1,8 @@
 // The wait frame: what every wait on the user-interface thread promises (common/wait.h).
 #include "common/wait.h"
 
-#include "common/busy.h"
 #include "common/load_once.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/messagebox.h"
 #include "platform/testing/messagebox.h"
 #include "tests/support/installed.h"

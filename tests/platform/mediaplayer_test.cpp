@@ -166,9 +166,10 @@ TEST(PulseMediaPlayer, EveryOpenEndsOnceAfterOpenReturns) {
         waitForEnd(ended, 20000);
         EXPECT_EQ(ended, 1);
         EXPECT_TRUE(soundHelpers().isEmpty());
-        if (c.leavesTheProcessLight)
+        if (c.leavesTheProcessLight) {
             for (const char* library : {"libQt6Multimedia", "libpulse", "libmpg123"})
                 EXPECT_FALSE(mapped(library)) << library;
+        }
         QObject::disconnect(connection);
     }
 }

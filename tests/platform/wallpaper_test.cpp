@@ -232,8 +232,9 @@ TEST(WallpaperBackends, PlasmaWritesEveryDesktopWithTheFillModeAndAnEscapedAddre
             script.contains(QStringLiteral("writeConfig(\"Image\", \"file:///tmp/a%22b\\u0027c%5Cd/typhoon-2.bmp\")")))
             << script.toStdString();
         EXPECT_EQ(script.contains(QStringLiteral("FillMode")), *fill != '\0');
-        if (*fill)
+        if (*fill) {
             EXPECT_TRUE(script.contains(QStringLiteral("writeConfig(\"FillMode\", %1)").arg(QLatin1String(fill))));
+        }
     }
 }
 
@@ -391,8 +392,9 @@ TEST_P(GsettingsRoundTrip, TheDesktopsSettingsHoldThePictureAndStyle) {
     EXPECT_EQ(gsettingsGet(QLatin1String(c.schema), QStringLiteral("picture-options")), QStringLiteral("'wallpaper'"));
     ASSERT_TRUE(setWith(c.backend, picture, Style::Center));
     EXPECT_EQ(gsettingsGet(QLatin1String(c.schema), QStringLiteral("picture-options")), QStringLiteral("'centered'"));
-    if (c.backend == Backend::Gnome)
+    if (c.backend == Backend::Gnome) {
         EXPECT_EQ(gsettingsGet(QLatin1String(c.schema), QStringLiteral("picture-uri-dark")), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

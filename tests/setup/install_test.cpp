@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "platform/filenames.h"
+#include "core/filenames.h"
 #include "setup/shortcut.h"
 #include "setup/tables.h"
 

@@ -5,7 +5,7 @@
 #include "setup/pages.h"
 #include "setup/shortcut.h"
 
-#include "common/settings.h"
+#include "core/settings.h"
 #include "platform/testing/launcher.h"
 #include "platform/testing/messagebox.h"
 

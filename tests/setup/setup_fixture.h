@@ -10,12 +10,12 @@
 #include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"
 
-#include "common/transfer.h"
-#include "platform/clock.h"
-#include "platform/codepage.h"
-#include "platform/folders.h"
+#include "core/transfer.h"
+#include "core/clock.h"
+#include "core/codepage.h"
+#include "core/folders.h"
 #include "platform/pluginhost.h"
-#include "platform/registry.h"
+#include "core/registry.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -80,8 +80,9 @@ TEST_F(Removal, ARecordThatNamesNoRemovableFolderRemovesNothing) {
                  {"program files", root("ProgramFiles")}};
     for (const auto& c : cases) {
         QFile::remove(location);
-        if (c.record)
+        if (c.record) {
             ASSERT_TRUE(testing_support::writeBytes(location, cp932Line(*c.record)));
+        }
         EXPECT_EQ(removeAll(), Setup::Removal::Outcome::NoRecord) << c.name;
     }
     EXPECT_EQ(filesUnder(installFolder()), before);

@@ -4,7 +4,7 @@
 HTTP: http://127.0.0.1:18931/<role>/ from www/ beside this file.
 FTP:  ftp://127.0.0.1:18921/ with the maker's documented account, its home a fresh temporary
       folder seeded from ftp/ beside this file (uploads land there and vanish on exit).
-The ports and the account are the defaults of the suite's site table (common/sites.h), so a
+The ports and the account are the defaults of the suite's site table (core/sites.h), so a
 program folder without Sites.ini talks to these servers.
 """
 

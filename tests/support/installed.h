@@ -4,7 +4,7 @@
 // a double that no longer exists. Putting back means the real one, not whatever was installed
 // before: tests do not nest swaps of one service.
 
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/connectivity.h"
 #include "platform/filedialog.h"
 #include "platform/foreground.h"

@@ -2,9 +2,9 @@
 
 #include "processes.h"
 
-#include "common/settings.h"
-#include "platform/codepage.h"
-#include "platform/folders.h"
+#include "core/settings.h"
+#include "core/codepage.h"
+#include "core/folders.h"
 
 #include <QDir>
 #include <QDirIterator>

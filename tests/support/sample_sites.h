@@ -12,7 +12,7 @@
 // /__cut/..., /__hang/..., /__charset/<name>/..., /__redirect?to=...) are described in
 // tests/sites/README.md; httpAddress() + "__status/404/x" is such an address.
 
-#include "common/sites.h"
+#include "core/sites.h"
 
 #include <QProcess>
 #include <QString>
@@ -30,8 +30,9 @@ struct SampleSitesOptions {
     // Written to Sites.ini [FTP]; deliberately not the built-in default account.
     QString ftpUser = QStringLiteral("sample-user");
     QString ftpPassword = QStringLiteral("Pw-sample-7731");
-    // The folder served over HTTP; the bundled tests/sites/www when empty.
-    QString wwwFolder;
+    // The folder served over HTTP; the bundled tests/sites/www when empty. Initialised so that
+    // designated initialisers may leave it out without a warning.
+    QString wwwFolder{};
 };
 
 class SampleSites {

@@ -1,7 +1,7 @@
 #include "temp_program_folder.h"
 
-#include "platform/codepage.h"
-#include "platform/folders.h"
+#include "core/codepage.h"
+#include "core/folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // What the board tests share: a program folder with Typhoon.ini, the sample sites, a set
 // clock, a connection probe, a desktop of fake windows and recorded message boxes.
 
-#include "common/settings.h"
-#include "platform/codepage.h"
+#include "core/settings.h"
+#include "core/codepage.h"
 #include "platform/testing/connectivity.h"
 #include "platform/testing/foreground.h"
 #include "platform/testing/messagebox.h"

@@ -2,10 +2,10 @@
 // forecast line and theme picture.
 #include "board_logic.h"
 
-#include "common/settings.h"
+#include "core/settings.h"
 #include "platform/testing/connectivity.h"
-#include "platform/folders.h"
-#include "platform/codepage.h"
+#include "core/folders.h"
+#include "core/codepage.h"
 #include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"
 

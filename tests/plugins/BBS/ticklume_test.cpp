@@ -4,8 +4,8 @@
 #include "ui_parts.h"
 
 #include "board_fixture.h"
-#include "common/sites.h"
-#include "platform/folders.h"
+#include "core/sites.h"
+#include "core/folders.h"
 #include "tests/support/held_sites.h"
 
 #include <QDir>

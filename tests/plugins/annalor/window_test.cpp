@@ -10,8 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
-#include "platform/folders.h"
+#include "core/settings.h"
+#include "core/folders.h"
 #include "platform/pluginhost.h"
 #include "platform/testing/launcher.h"
 #include "tests/support/installed.h"

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
-#include "common/settings_keys.h"
-#include "platform/folders.h"
+#include "core/settings.h"
+#include "core/settings_keys.h"
+#include "core/folders.h"
 #include "plugins/filler/filler_logic.h"
 #include "tests/support/sample_sites.h"
 #include "tests/support/temp_program_folder.h"

@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
-#include "common/settings_keys.h"
+#include "core/settings.h"
+#include "core/settings_keys.h"
 #include "common/windows.h"
-#include "platform/folders.h"
+#include "core/folders.h"
 #include "platform/testing/clock.h"
 #include "platform/testing/mediaplayer.h"
 #include "platform/testing/speech.h"
@@ -175,8 +175,9 @@ TEST_F(FillerScreen, TheRingShowsFourThreeTwoOneAndAReloadChangesThePictureOnSho
         // On top of the other three.
         const QObjectList order = form->children();
         for (const auto& [other, otherPicture] : dwells)
-            if (otherPicture != picture)
+            if (otherPicture != picture) {
                 EXPECT_GT(order.indexOf(picture), order.indexOf(otherPicture));
+            }
         shown << picture;
         filler::Timer* slide = slides[step % 4];
         if (step == 1) {
@@ -331,8 +332,9 @@ TEST_F(FillerScreen, AFailedBulletinKeepsTheCardThroughTheMinuteThenResumesTheMu
             EXPECT_TRUE(card->isVisible());
         }
         EXPECT_EQ(requestsOf(u"typh_text"_s).size(), 4);
-        if (!c.pageFails)
+        if (!c.pageFails) {
             EXPECT_EQ(speech.spoken.size(), 8);
+        }
         clock.set(at(12, 1, 0));
         form->Timer14->tick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

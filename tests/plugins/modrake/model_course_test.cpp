@@ -1,7 +1,7 @@
 // Model forecast lines to places on the East Asia map, and the sample file Setup installs.
 #include <gtest/gtest.h>
 
-#include "common/textfile.h"
+#include "core/textfile.h"
 #include "model_course.h"
 
 using namespace Qt::StringLiterals;

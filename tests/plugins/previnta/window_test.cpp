@@ -66,8 +66,9 @@ TEST_F(PrevintaWindow, DefaultEntryDrawsItsDotAndRangeCircleAndEraseKeepsTheList
     const QPoint centre = pixelAt(2580, 4000);
     for (int dy = -3; dy <= 3; ++dy)
         for (int dx = -3; dx <= 3; ++dx)
-            if (dx * dx + dy * dy <= 9)
+            if (dx * dx + dy * dy <= 9) {
                 EXPECT_EQ(picture().pixelColor(centre + QPoint(dx, dy)), QColor(255, 0, 0)) << dx << "," << dy;
+            }
     // The range circle: radius 372 around (2608, 4000), at its top and bottom.
     EXPECT_NE(map.pixelColor(pixelAt(2608, 4000 - 372)), QColor(Qt::black));
     EXPECT_EQ(pixel(2608, 4000 - 372), QColor(Qt::black));

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "plugins/stream/forecast.h"
-#include "common/sites.h"
+#include "core/sites.h"
 #include "tests/support/temp_program_folder.h"
 
 using namespace Qt::StringLiterals;

@@ -3,7 +3,7 @@
 // write nothing, a load without the splash makes no pauses, and the frame's texts stay readable.
 #include "entrance_fixture.h"
 
-#include "platform/clock.h"
+#include "core/clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>

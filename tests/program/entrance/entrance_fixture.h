@@ -12,9 +12,9 @@
 #include "program/services/bug_report_page.h"
 #include "program/services/update_page.h"
 
-#include "common/settings.h"
+#include "core/settings.h"
 #include "common/windows.h"
-#include "platform/codepage.h"
+#include "core/codepage.h"
 #include "platform/testing/filedialog.h"
 #include "platform/testing/messagebox.h"
 #include "platform/testing/clock.h"

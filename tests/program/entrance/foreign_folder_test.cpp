@@ -6,7 +6,7 @@
 #include "program/shell/links_page.h"
 #include "program/shell/settings_page.h"
 
-#include "platform/folders.h"
+#include "core/folders.h"
 
 #include <QCheckBox>
 #include <QDirIterator>

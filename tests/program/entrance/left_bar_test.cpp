@@ -10,8 +10,8 @@
 #include "program/shell/fillpr.h"
 #include "program/shell/launchers.h"
 
-#include "common/sites.h"
-#include "platform/folders.h"
+#include "core/sites.h"
+#include "core/folders.h"
 #include "platform/launcher.h"
 #include "platform/testing/launcher.h"
 #include "tests/support/installed.h"

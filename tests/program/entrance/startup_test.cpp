@@ -4,9 +4,10 @@
 
 #include "program/shell/entrance_logic.h"
 
-#include "common/sites.h"
-#include "common/transfer.h"
-#include "platform/folders.h"
+#include "common/wait.h"
+#include "core/sites.h"
+#include "core/transfer.h"
+#include "core/folders.h"
 #include "tests/support/sample_sites.h"
 
 #include <QCheckBox>

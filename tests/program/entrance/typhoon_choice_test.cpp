@@ -186,8 +186,9 @@ TEST_F(TyphoonChoiceTest, TheDormantWatchMarksItsLauncher) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(page);
-        if (c.page)
+        if (c.page) {
             ASSERT_TRUE(testing_support::writeBytes(page, platform::codepage::toCp932Lossy(*c.page)));
+        }
         e->Label89->setText(QStringLiteral("台風LED"));
         e->Timer10.setInterval(1000);
         e->Timer10_Timer();

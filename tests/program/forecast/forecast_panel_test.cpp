@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
-#include "common/transfer.h"
+#include "core/settings.h"
+#include "core/transfer.h"
 #include "common/windows.h"
 #include "platform/testing/messagebox.h"
 #include "program/typhoon/regional_forecast.h"

@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
-#include "common/transfer.h"
-#include "platform/codepage.h"
+#include "core/settings.h"
+#include "core/transfer.h"
+#include "core/codepage.h"
 #include "platform/testing/messagebox.h"
 #include "program/typhoon/regional_forecast.h"
 #include "tests/support/held_sites.h"
@@ -106,8 +106,9 @@ TEST_F(ForecastFetch, AHeldPageLeavesTheThreadFree) {
         EXPECT_TRUE(run.postedDelivered);
         EXPECT_EQ(fetched, !closeMeanwhile);
         EXPECT_EQ(QFile::exists(weatherTxt()), !closeMeanwhile);
-        if (!closeMeanwhile)
+        if (!closeMeanwhile) {
             EXPECT_EQ(readBytes(weatherTxt()), lineOf(5));
+        }
         EXPECT_TRUE(messages.records.isEmpty());
         QCoreApplication::sendPostedEvents();
     }

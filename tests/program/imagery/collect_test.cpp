@@ -198,8 +198,9 @@ TEST_F(CollectTest, FailuresSayErrorAndLeaveTheWheelUnhooked) {
         EXPECT_TRUE(window->Label1->isEnabled());
         EXPECT_FALSE(window->Label3->isEnabled());
         EXPECT_FALSE(window->wheelHooked());
-        if (c.missing) // the thumbnails before the failure stay
+        if (c.missing) { // the thumbnails before the failure stay
             EXPECT_EQ(window->picture(0, 0), common::LoadPictureUrl(frameFile(1)));
+        }
         delete window.data();
     }
 }

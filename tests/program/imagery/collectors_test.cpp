@@ -6,8 +6,9 @@
 #include "program/imagery/collectors_folder.h"
 #include "program/shell/entrance.h"
 
-#include "common/textfile.h"
-#include "platform/filenames.h"
+#include "common/wait.h"
+#include "core/textfile.h"
+#include "core/filenames.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -5,7 +5,7 @@
 
 #include "common/click_label.h"
 #include "common/pictures.h"
-#include "common/sites.h"
+#include "core/sites.h"
 #include "platform/testing/clock.h"
 #include "tests/support/installed.h"
 #include "tests/support/sample_sites.h"

@@ -4,7 +4,7 @@
 #include "program/imagery/shw.h"
 #include "program/pagebase/entrance_widgets.h"
 
-#include "common/settings.h"
+#include "core/settings.h"
 
 #include "platform/testing/messagebox.h"
 #include "tests/support/case_name.h"
@@ -274,8 +274,9 @@ public:
 
 private:
     void send(uint8_t type, uint8_t detail, QPoint at = {}, bool settle = true) {
-        xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root_ : XCB_WINDOW_NONE,
-                            int16_t(at.x()), int16_t(at.y()), 0);
+        xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME,
+                            type == XCB_MOTION_NOTIFY ? root_ : xcb_window_t(XCB_WINDOW_NONE), int16_t(at.x()),
+                            int16_t(at.y()), 0);
         xcb_flush(c_);
         // The step reaches the program (and the window manager) before the next.
         if (settle)

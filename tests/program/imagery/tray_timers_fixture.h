@@ -5,8 +5,8 @@
 #include "program/shell/entrancehooks.h"
 #include "program/shell/frmmain.h"
 
-#include "common/settings.h"
-#include "common/transfer.h"
+#include "core/settings.h"
+#include "core/transfer.h"
 #include "platform/testing/clock.h"
 #include "platform/testing/mediaplayer.h"
 #include "platform/testing/tray.h"

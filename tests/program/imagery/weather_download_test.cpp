@@ -3,9 +3,9 @@
 #include "program/imagery/collectors_folder.h"
 #include "program/imagery/weather_images.h"
 
-#include "common/settings.h"
-#include "common/transfer.h"
-#include "platform/lockedfile.h"
+#include "core/settings.h"
+#include "core/transfer.h"
+#include "core/lockedfile.h"
 #include "platform/testing/clock.h"
 #include "tests/support/case_name.h"
 #include "tests/support/installed.h"
@@ -185,8 +185,9 @@ TEST_F(WeatherDownload, KeepsElevenFilesAndTenArchiveCopiesAsReceived) {
         ASSERT_FALSE(bytes.isEmpty()) << image.path.toStdString();
         EXPECT_FALSE(tiles[row].isNull()) << image.path.toStdString();
         EXPECT_EQ(readBytes(kept(image.file)), bytes) << image.file.toStdString();
-        if (!image.archiveName.isEmpty())
+        if (!image.archiveName.isEmpty()) {
             EXPECT_EQ(readBytes(archive + image.archiveName), bytes) << image.archiveName.toStdString();
+        }
     }
     EXPECT_EQ(QDir(archive).entryList(QDir::Files).size(), 10);
     EXPECT_FALSE(QFile::exists(archive + u"wgmsdlm6.GIF"_s));

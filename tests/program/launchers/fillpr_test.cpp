@@ -5,8 +5,8 @@
 
 #include "program/shell/launchers.h"
 
-#include "common/settings.h"
-#include "common/transfer.h"
+#include "core/settings.h"
+#include "core/transfer.h"
 #include "tests/support/sample_sites.h"
 
 #include <QFile>

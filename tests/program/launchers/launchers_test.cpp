@@ -4,8 +4,8 @@
 
 #include "program/shell/launchers.h"
 
-#include "common/settings.h"
-#include "common/transfer.h"
+#include "core/settings.h"
+#include "core/transfer.h"
 #include "platform/testing/launcher.h"
 
 #include <functional>

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
+#include "core/settings.h"
 #include "platform/testing/clock.h"
 #include "program/live/live_camera.h"
 #include "tests/support/installed.h"

@@ -13,7 +13,7 @@
 
 #include "common/click_label.h"
 #include "common/windows.h"
-#include "platform/codepage.h"
+#include "core/codepage.h"
 #include "platform/testing/clock.h"
 #include "platform/testing/messagebox.h"
 #include "program/imagery/form2.h"
@@ -307,8 +307,9 @@ TEST_F(LiveWindow, ReloadLeavesTheThreadFreeWhileTheSiteWaits) {
         if (closeMeanwhile) {
             QCoreApplication::sendPostedEvents();
             EXPECT_TRUE(!window || !window->isVisible());
-            if (window)
+            if (window) {
                 EXPECT_EQ(colourOf(window->picture()), QColor(Qt::blue));
+            }
         } else {
             EXPECT_EQ(window->Label1->text(), u"更新完了 20分"_s);
             EXPECT_EQ(colourOf(window->picture()), QColor(Qt::red));

@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
-#include "common/sites.h"
-#include "common/transfer.h"
-#include "platform/codepage.h"
+#include "core/settings.h"
+#include "core/sites.h"
+#include "core/transfer.h"
+#include "core/codepage.h"
 #include "platform/testing/clock.h"
 #include "platform/testing/filedialog.h"
 #include "platform/testing/messagebox.h"

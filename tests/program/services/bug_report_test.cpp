@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
-#include "common/transfer.h"
-#include "platform/codepage.h"
+#include "core/settings.h"
+#include "core/transfer.h"
+#include "core/codepage.h"
 #include "platform/testing/clock.h"
 #include "platform/testing/messagebox.h"
 #include "program/services/bug_report.h"
@@ -264,9 +264,10 @@ TEST(BugDatabase, AnswersOutOfShapeFailWithoutChangingTheList) {
         QTemporaryDir www;
         ASSERT_TRUE(QDir(www.path()).mkpath(u"maker/bugs"_s));
         ASSERT_TRUE(writeBytes(www.filePath(u"maker/BugDB.php"_s), c.list));
-        if (!c.report.isEmpty())
+        if (!c.report.isEmpty()) {
             ASSERT_TRUE(writeBytes(www.filePath(u"maker/bugs/1A.dat"_s),
                                    platform::codepage::toCp932Lossy(QString::fromUtf8(c.report))));
+        }
         testing_support::SampleSites sites(folder.path(), {.wwwFolder = www.path()});
         ASSERT_TRUE(sites.isRunning());
         testing_support::Installed<platform::RecordingMessageBox> messages;

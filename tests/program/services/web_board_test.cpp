@@ -6,9 +6,9 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
-#include "common/transfer.h"
-#include "platform/codepage.h"
+#include "core/settings.h"
+#include "core/transfer.h"
+#include "core/codepage.h"
 #include "platform/testing/messagebox.h"
 #include "program/services/infrm.h"
 #include "program/services/softbbs.h"

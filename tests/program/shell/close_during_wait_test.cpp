@@ -6,9 +6,9 @@
 #include "program/typhoon/city_weather.h"
 #include "program/typhoon/typhoon.h"
 
-#include "common/settings.h"
-#include "common/settings_keys.h"
-#include "common/transfer.h"
+#include "core/settings.h"
+#include "core/settings_keys.h"
+#include "core/transfer.h"
 #include "platform/testing/messagebox.h"
 #include "tests/support/installed.h"
 #include "tests/support/sample_sites_test.h"

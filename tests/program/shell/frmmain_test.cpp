@@ -4,9 +4,9 @@
 #include "program/shell/menubitmap.h"
 #include "program/shell/shell_logic.h"
 
-#include "common/settings.h"
+#include "core/settings.h"
 #include "platform/testing/clock.h"
-#include "platform/folders.h"
+#include "core/folders.h"
 #include "platform/testing/mediaplayer.h"
 #include "platform/testing/messagebox.h"
 #include "platform/singleinstance.h"

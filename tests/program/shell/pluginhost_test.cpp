@@ -2,7 +2,7 @@
 #include "program/shell/startplugin.h"
 
 #include "platform/pluginhost.h"
-#include "platform/registry.h"
+#include "core/registry.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -7,9 +7,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
-#include "platform/codepage.h"
-#include "platform/folders.h"
+#include "core/settings.h"
+#include "core/codepage.h"
+#include "core/folders.h"
 #include "platform/testing/clock.h"
 #include "tests/support/installed.h"
 #include "tests/support/temp_program_folder.h"

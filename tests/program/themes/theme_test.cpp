@@ -145,7 +145,13 @@ struct RecordedTargets {
                 calls << std::make_pair(QString::fromLatin1(name), image.width());
             };
         };
-        return {record("title"), record("left"), record("tabs"), record("close"), record("minimise")};
+        ThemeTargets targets;
+        targets.titleStrip = record("title");
+        targets.leftBar = record("left");
+        targets.tabBar = record("tabs");
+        targets.closePicture = record("close");
+        targets.minimisePicture = record("minimise");
+        return targets;
     }
 };
 

@@ -20,8 +20,8 @@
 #include <functional>
 
 #include "common/click_label.h"
-#include "common/textfile.h"
-#include "platform/codepage.h"
+#include "core/textfile.h"
+#include "core/codepage.h"
 #include "platform/testing/messagebox.h"
 #include "program/typhoon/city_weather.h"
 #include "tests/support/installed.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
+#include "core/settings.h"
 #include "program/typhoon/typhoon.h"
 #include "tests/support/sample_sites_test.h"
 

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
-#include "platform/codepage.h"
+#include "core/settings.h"
+#include "core/codepage.h"
 #include "platform/testing/messagebox.h"
 #include "platform/testing/clock.h"
 #include "program/typhoon/typhoon.h"

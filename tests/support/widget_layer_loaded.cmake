@@ -1,0 +1,30 @@
+# cmake -DPROGRAMS=<files> -P widget_layer_loaded.cmake
+# The core reaches the windows only through what the widget layer installs as its libraries
+# load: the wait frame (libombrix_common), through which a transfer or a pause waits, and the
+# real message box (libombrix_platform). A program with windows that no longer records one of
+# them would freeze on every transfer or print its boxes: each must record both.
+set(found "")
+set(windowed 0)
+foreach(file IN LISTS PROGRAMS)
+  execute_process(COMMAND readelf -d "${file}" RESULT_VARIABLE result OUTPUT_VARIABLE text ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "readelf -d ${file} failed: ${error}")
+  endif()
+  if(NOT text MATCHES "\\[libQt6Widgets\\.so")
+    continue()
+  endif()
+  math(EXPR windowed "${windowed} + 1")
+  foreach(library libombrix_common.so libombrix_platform.so)
+    if(NOT text MATCHES "\\[${library}\\]")
+      list(APPEND found "${file}: ${library}")
+    endif()
+  endforeach()
+endforeach()
+if(windowed EQUAL 0)
+  message(FATAL_ERROR "no program with windows among ${PROGRAMS}: the check would see nothing")
+endif()
+if(found)
+  list(JOIN found "\n  " lines)
+  message(FATAL_ERROR "programs with windows that do not load the widget layer:\n  ${lines}")
+endif()
+message(STATUS "${windowed} programs with windows load the wait frame and the real boxes")
