@@ -1,6 +1,7 @@
 #include "common/wait.h"
 
 #include "core/waithooks.h"
+#include "platform/messagebox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -469,6 +470,7 @@ bool messageUnwanted() {
 
 const bool hooksInstalled = [] {
     platform::setWaitHooks({pauseHere, modalEntered, modalLeft, messageUnwanted, runOffThread});
+    platform::installMessageBoxDisplay();
     return true;
 }();
 
