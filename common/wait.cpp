@@ -2,6 +2,7 @@
 
 #include "common/windows.h"
 #include "core/waithooks.h"
+#include "platform/messagebox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -510,6 +511,7 @@ bool messageUnwanted() {
 
 const bool hooksInstalled = [] {
     platform::setWaitHooks({pauseHere, modalEntered, modalLeft, messageUnwanted, runOffThread, ownBox});
+    platform::installMessageBoxDisplay();
     return true;
 }();
 

@@ -134,6 +134,12 @@ bool FileLock::readAll(QByteArray* out) const {
 }
 
 bool replaceAtomically(const QString& path, const QByteArray& bytes) {
+    return replaceAtomically(path, bytes,
+                             [](const QByteArray& folder, const QByteArray& prefix, const QByteArray& own,
+                                const timespec& made) { removeStale(folder, {prefix}, own, made); });
+}
+
+bool replaceAtomically(const QString& path, const QByteArray& bytes, const TemporarySweep& sweep) {
     const QFileInfo info(path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const QByteArray prefix = QByteArray(".") + QFile::encodeName(info.fileName()) + '.';
@@ -143,7 +149,7 @@ bool replaceAtomically(const QString& path, const QByteArray& bytes) {
         return false;
     struct stat own {};
     if (::fstat(fd, &own) == 0)
-        removeStale(folder, {prefix}, tmpl.mid(folder.size() + 1), own.st_mtim);
+        sweep(folder, prefix, tmpl.mid(folder.size() + 1), own.st_mtim);
     const QByteArray target = QFile::encodeName(path);
     struct stat old {};
     if (::stat(target.constData(), &old) == 0) {

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <ctime>
+#include <functional>
 
 namespace platform {
 struct FileIdentity;
@@ -43,6 +45,13 @@ private:
 // the temporaries of that name that an interrupted write left beside `path`. Writers that
 // share the file hold a FileLock.
 OMBRIX_CORE_EXPORT bool replaceAtomically(const QString& path, const QByteArray& bytes);
+
+// As above, with the clean-up of older temporaries left to `sweep`, for a writer that knows the
+// folder's temporaries without listing it: `sweep` gets the folder, the temporaries' prefix, the
+// new temporary's name and its time.
+using TemporarySweep = std::function<void(const QByteArray& folder, const QByteArray& prefix, const QByteArray& own,
+                                          const timespec& made)>;
+OMBRIX_CORE_EXPORT bool replaceAtomically(const QString& path, const QByteArray& bytes, const TemporarySweep& sweep);
 
 // For writers whose next run writes another file or folder, where replaceAtomically's own
 // clean-up never comes: removes in each folder the temporaries "<prefix>XXXXXX" of each prefix

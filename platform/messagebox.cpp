@@ -363,6 +363,10 @@ const bool displayInstalled = [] {
 
 } // namespace
 
+void installMessageBoxDisplay() {
+    setMessageBoxDisplay(showModal);
+}
+
 namespace detail {
 
 QSize wrappedTextSize(const QFont& font, int width, const QString& text, const std::function<bool(QSize)>& enough) {

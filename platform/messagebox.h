@@ -20,6 +20,11 @@ class QMessageBox;
 
 namespace platform {
 
+// Makes the real box the core's display. It is installed as this library loads; the widget
+// layer's waits call this too, so that a program linked to them loads this library and shows
+// real boxes even where it calls nothing else of it.
+OMBRIX_PLATFORM_EXPORT void installMessageBoxDisplay();
+
 namespace detail {
 // Whether the real sink's message box can show the text whole on the primary screen.
 OMBRIX_PLATFORM_EXPORT bool fitsMessageBox(const QString& text);

@@ -1,5 +1,6 @@
 #include "collectors_folder.h"
 
+#include "core/lockedfile.h"
 #include "core/textfile.h"
 
 #include <QFile>
@@ -303,61 +304,19 @@ bool fileSystemNow(const QByteArray& folder, timespec* now) {
     return stamped;
 }
 
-namespace {
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-} // namespace
-
 bool replaceInWatchedFolder(WatchedFolder& folder, const QString& name, const QByteArray& bytes) {
     const QString path = folder.path() + QLatin1Char('/') + name;
     // A link is followed to the file it names, wherever that lies: the shared writer does it.
     if (QFileInfo(path).isSymLink())
         return common::textfile::writeBytes(path, bytes);
-    const QByteArray dir = QFile::encodeName(folder.path());
-    const QByteArray prefix = '.' + QFile::encodeName(name) + '.';
-    QByteArray temporary = dir + '/' + prefix + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat own {};
-    if (::fstat(fd, &own) == 0) {
-        QList<QByteArray> left = folder.temporaries(prefix);
-        left.removeAll(temporary.mid(dir.size() + 1));
-        removeStaleTemporaries(dir, left, {prefix}, own.st_mtim);
-    }
-    const QByteArray target = QFile::encodeName(path);
-    struct stat old {};
-    if (::stat(target.constData(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only root may give a file away; an ordinary writer keeps its own ownership.
-        }
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    bool ok = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temporary.constData(), target.constData()) == 0)
-        return true;
-    ::unlink(temporary.constData());
-    return false;
+    // The folder's own list names the temporaries a killed writer left: no listing of the folder.
+    return platform::detail::replaceAtomically(
+        path, bytes,
+        [&folder](const QByteArray& dir, const QByteArray& prefix, const QByteArray& own, const timespec& made) {
+            QList<QByteArray> left = folder.temporaries(prefix);
+            left.removeAll(own);
+            removeStaleTemporaries(dir, left, {prefix}, made);
+        });
 }
 
 } // namespace Ombrix
