@@ -48,8 +48,9 @@ function(ombrix_program_files target)
   set(outputs)
   foreach(file ${ARG_FILES})
     set(dst ${OMBRIX_PROGRAM_DIR}/${file})
+    # A plain copy: one that left the output older than its source would run at every build.
     add_custom_command(OUTPUT ${dst}
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ARG_BASE}/${file} ${dst}
+      COMMAND ${CMAKE_COMMAND} -E copy ${ARG_BASE}/${file} ${dst}
       DEPENDS ${ARG_BASE}/${file} VERBATIM)
     list(APPEND outputs ${dst})
     ombrix_program_folder_entry("${ARG_BASE}/${file}" "${file}")

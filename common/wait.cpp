@@ -1,5 +1,6 @@
 #include "common/wait.h"
 
+#include "common/windows.h"
 #include "core/waithooks.h"
 #include "platform/messagebox.h"
 
@@ -99,6 +100,7 @@ struct FrameState {
     QList<QPointer<QWidget>> closingNow; // deferred closes being carried out
     std::deque<HeldInput> held;
     std::vector<PendingTick> ticks;
+    QPointer<QWidget> lastInput; // the window the user last pressed a button or key in
     bool busyCursor = false;
 };
 
@@ -170,9 +172,13 @@ public:
             event->accept();
             return true;
         }
-        if (isInputEvent(type) && watched->isWindowType() && inputHeld()) {
-            hold(watched, event);
-            return true;
+        if (isInputEvent(type) && watched->isWindowType()) {
+            if (inputHeld()) {
+                hold(watched, event);
+                return true;
+            }
+            if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress)
+                noteInput(static_cast<QWindow*>(watched));
         }
         return false;
     }
@@ -219,6 +225,15 @@ private:
         }
         deferDelete(watched);
         return true;
+    }
+
+    static void noteInput(QWindow* window) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() == window) {
+                frameState().lastInput = widget;
+                return;
+            }
+        }
     }
 
     static void hold(QObject* watched, QEvent* event) {
@@ -461,6 +476,32 @@ void modalLeft() {
     afterFrameLeft();
 }
 
+// The window a box belongs to: the handler's that raises it, else the one the user last acted
+// in, else the active one.
+QWidget* boxOwner() {
+    const auto usable = [](QWidget* widget) {
+        return widget && widget->window()->isVisible() && widget->window()->windowType() != Qt::Popup;
+    };
+    if (QWidget* handler = currentHandler(); usable(handler))
+        return handler->window();
+    if (QWidget* last = frameState().lastInput; usable(last))
+        return last->window();
+    QWidget* active = QApplication::activeWindow();
+    return usable(active) ? active : nullptr;
+}
+
+void ownBox(QWidget& box) {
+    if (!onMainThread())
+        return;
+    QWidget* owner = boxOwner();
+    if (!owner || owner == &box)
+        return;
+    Qt::WindowFlags flags = box.windowFlags();
+    if (IsTopMost(owner))
+        flags |= Qt::WindowStaysOnTopHint;
+    box.setParent(owner, flags);
+}
+
 bool messageUnwanted() {
     if (!onMainThread())
         return false;
@@ -469,7 +510,7 @@ bool messageUnwanted() {
 }
 
 const bool hooksInstalled = [] {
-    platform::setWaitHooks({pauseHere, modalEntered, modalLeft, messageUnwanted, runOffThread});
+    platform::setWaitHooks({pauseHere, modalEntered, modalLeft, messageUnwanted, runOffThread, ownBox});
     platform::installMessageBoxDisplay();
     return true;
 }();

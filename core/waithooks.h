@@ -11,6 +11,8 @@
 #include <atomic>
 #include <functional>
 
+class QWidget;
+
 namespace platform {
 
 struct WaitHooks {
@@ -26,6 +28,8 @@ struct WaitHooks {
     // window and the waiting handler's kept alive; a close of either sets `cancel`. False when
     // it was cancelled. Away from the user-interface thread it runs the work in place.
     std::function<bool(QObject* context, const std::function<void(const std::atomic<bool>& cancel)>& work)> offThread;
+    // Gives a box about to be shown the window that raised it, and keeps it above that window.
+    std::function<void(QWidget& box)> ownBox;
 };
 
 OMBRIX_CORE_EXPORT void setWaitHooks(WaitHooks hooks);

@@ -113,6 +113,12 @@ void widenForTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// A box stands above the window that raised it, also above one kept on top of all others.
+void ownBox(QWidget& box) {
+    if (const WaitHooks& hooks = waitHooks(); hooks.ownBox)
+        hooks.ownBox(box);
+}
+
 // ---- the long-text box ----
 
 // Measuring and laying out a text of many pages takes seconds: a worker does it while the
@@ -331,14 +337,18 @@ MsgResult showModal(const MessageRecord& m) {
         std::fprintf(stderr, "%s\n", qPrintable(m.text));
         return defaultAnswer(m.buttons);
     }
-    const ModalLoopScope modal;
     if (!detail::fitsMessageBox(m.text)) {
         const std::unique_ptr<QDialog> box = detail::scrollingMessageBox(m);
+        ownBox(*box);
+        const ModalLoopScope modal;
         const int answer = box->exec();
         releaseLongText(dynamic_cast<LongTextEdit*>(box->findChild<QPlainTextEdit*>(QStringLiteral("text"))));
         return answer > 0 ? static_cast<MsgResult>(answer - 1) : closedAnswer(m.buttons);
     }
-    const int pressed = detail::plainMessageBox(m)->exec();
+    const std::unique_ptr<QMessageBox> box = detail::plainMessageBox(m);
+    ownBox(*box);
+    const ModalLoopScope modal;
+    const int pressed = box->exec();
     for (const AnswerButton& button : kAnswerButtons)
         if (pressed == button.standard)
             return button.answer;

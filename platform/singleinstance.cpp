@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -13,18 +12,37 @@
 
 namespace platform {
 
-QString SingleInstance::lockPathFor(const QString& key) {
-    // The same folder reached through a link or with a trailing slash is the same program.
-    const QFileInfo info(key);
-    const QString canonical = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(key);
-    const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+QString SingleInstance::sessionDisplay() {
+    // Under Wayland, DISPLAY names the session's Xwayland, which a copy started without it
+    // would not see: the compositor is the session.
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty())
+        return QStringLiteral("wayland:") + wayland;
+    // ":0", ":0.0" and "unix:0" are one display.
+    QString display = qEnvironmentVariable("DISPLAY");
+    const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return display;
+    const qsizetype dot = display.indexOf(QLatin1Char('.'), colon);
+    if (dot > 0)
+        display.truncate(dot);
+    if (display.startsWith(QLatin1String("unix:")))
+        display.remove(0, 4);
+    return display;
+}
+
+QString SingleInstance::lockPathFor(const QString& name) {
+    // The runtime folder is the user's own; the user id also keeps users apart where it is
+    // missing and the fallback is shared.
+    const QString session = QString::number(::getuid()) + QLatin1Char('\n') + sessionDisplay();
+    const QByteArray hash = QCryptographicHash::hash(session.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty())
         runtime = QDir::tempPath();
-    return runtime + QStringLiteral("/ombrix-") + QString::fromLatin1(hash) + QStringLiteral(".lock");
+    return runtime + QLatin1Char('/') + name + QLatin1Char('-') + QString::fromLatin1(hash) + QStringLiteral(".lock");
 }
 
-SingleInstance::SingleInstance(const QString& key) : path_(lockPathFor(key)) {}
+SingleInstance::SingleInstance(const QString& name) : path_(lockPathFor(name)) {}
 
 SingleInstance::~SingleInstance() {
     if (fd_ >= 0)

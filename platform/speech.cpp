@@ -14,15 +14,13 @@ namespace platform {
 class SpeechOnThread::Driver : public QObject {
     Q_OBJECT
 public:
-    Driver(SpeechEngineMaker make, std::shared_ptr<std::atomic<bool>> made,
-           std::shared_ptr<const std::atomic<int>> current)
-        : make_(std::move(make)), made_(std::move(made)), current_(std::move(current)) {}
+    Driver(SpeechEngineMaker make, std::shared_ptr<const std::atomic<int>> current)
+        : make_(std::move(make)), current_(std::move(current)) {}
     ~Driver() override { delete engine_; }
 
     void makeEngine() {
         engine_ = make_ ? make_() : nullptr;
         make_ = nullptr;
-        *made_ = true;
         if (!engine_)
             return;
         connect(engine_, &Speech::speechEnded, this, [this] { Q_EMIT ended(queue_, handed_); });
@@ -59,7 +57,6 @@ private:
     }
 
     SpeechEngineMaker make_;
-    std::shared_ptr<std::atomic<bool>> made_;
     std::shared_ptr<const std::atomic<int>> current_;
     Speech* engine_ = nullptr;
     int queue_ = 0;
@@ -68,9 +65,8 @@ private:
 };
 
 SpeechOnThread::SpeechOnThread(SpeechEngineMaker make, QObject* parent)
-    : Speech(parent), thread_(new QThread), made_(std::make_shared<std::atomic<bool>>(false)),
-      queue_(std::make_shared<std::atomic<int>>(0)) {
-    driver_ = new Driver(std::move(make), made_, queue_);
+    : Speech(parent), thread_(new QThread), queue_(std::make_shared<std::atomic<int>>(0)) {
+    driver_ = new Driver(std::move(make), queue_);
     driver_->moveToThread(thread_);
     connect(thread_, &QThread::finished, driver_, &QObject::deleteLater);
     connect(driver_, &Driver::ended, this, [this](int queue, quint64 number) {
@@ -91,10 +87,11 @@ SpeechOnThread::SpeechOnThread(SpeechEngineMaker make, QObject* parent)
 SpeechOnThread::~SpeechOnThread() {
     QMetaObject::invokeMethod(driver_, &Driver::stop, Qt::QueuedConnection);
     thread_->quit();
-    // An engine still being made may be held in the daemon for ever: nothing waits for that. A
-    // made one's ending (closing the daemon's connection) gets a moment.
+    // The engine's making, if it is still going on, and its ending (closing the daemon's
+    // connection) get a moment: a thread left running into the application's end could crash
+    // it. One held in the daemon for ever is left to end with the process.
     constexpr int kEndingMs = 2000;
-    if (*made_ && thread_->wait(QDeadlineTimer(kEndingMs))) {
+    if (thread_->wait(QDeadlineTimer(kEndingMs))) {
         delete thread_;
         return;
     }
@@ -117,6 +114,8 @@ namespace {
 
 Speech* installed = nullptr;
 Speech* real = nullptr;
+// The module's end of what it started (the speech daemon), once it is loaded.
+std::atomic<void (*)()> endModule{nullptr};
 
 Speech& realSpeech() {
     if (!real) {
@@ -124,12 +123,19 @@ Speech& realSpeech() {
         const QString module =
             folderOfModule(reinterpret_cast<const void*>(&realSpeech)) + QStringLiteral("/libombrix_qtspeech.so");
         real = new SpeechOnThread([module]() -> Speech* {
-            using Create = Speech* (*)();
-            const auto create = reinterpret_cast<Create>(QLibrary(module).resolve("ombrixCreateQtSpeech"));
+            QLibrary library(module);
+            const auto create = reinterpret_cast<Speech* (*)()>(library.resolve("ombrixCreateQtSpeech"));
+            endModule = reinterpret_cast<void (*)()>(library.resolve("ombrixEndQtSpeech"));
             return create ? create() : nullptr;
         });
-        // Ended with the application, while Qt's plug-ins that the engine runs are still loaded.
-        qAddPostRoutine([] { delete std::exchange(real, nullptr); });
+        // Ended with the application, while Qt's plug-ins that the engine runs are still loaded;
+        // then the daemon the engine spoke through, if the module started it, ends too, even
+        // where the engine is still held in its making.
+        qAddPostRoutine([] {
+            delete std::exchange(real, nullptr);
+            if (const auto end = endModule.load())
+                end();
+        });
     }
     return *real;
 }

@@ -4,9 +4,10 @@
 // The speech control: speak a Japanese text after the ones handed over before it, and one
 // end-of-speech event once all of them are spoken. The real one is Qt TextToSpeech through the
 // speech daemon, in a module of its own loaded on the first use, so that nothing else pays for
-// it; it is made and driven on a thread of its own (SpeechOnThread). A text that cannot be
-// spoken (no module, no engine, no voice) is reported as a failure, and the texts queued behind
-// it are dropped. Tests install a RecordingSpeech.
+// it; it is made and driven on a thread of its own (SpeechOnThread). A speech daemon the module
+// starts for it ends with the process (platform/qtspeech/speechdaemon.h). A text that cannot be
+// spoken (no module, no engine, no daemon, no voice) is reported as a failure, and the texts
+// queued behind it are dropped. Tests install a RecordingSpeech.
 
 #include <QObject>
 #include <QString>
@@ -56,8 +57,6 @@ private:
     class Driver;
     QThread* thread_;
     Driver* driver_;
-    // Set on the thread once the engine's making has returned.
-    std::shared_ptr<std::atomic<bool>> made_;
     // Stopping or a failure starts a new queue: the texts of an older one are not spoken and its
     // events are stale. Read by the thread too.
     std::shared_ptr<std::atomic<int>> queue_;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what a fresh machine lacks, then configures and builds everything into build/.
+# build.sh [TARGET...]: installs what a fresh machine lacks, then configures and builds into
+# build/ the targets named (scripts/run.sh builds only what it runs), or everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -19,4 +20,6 @@ if [ ! -f build/CMakeCache.txt ]; then
 elif [ ${#options[@]} -gt 0 ]; then
   cmake -S . -B build "${options[@]}"
 fi
-cmake --build build --parallel "$(nproc)"
+targets=()
+(($#)) && targets=(--target "$@")
+cmake --build build --parallel "$(nproc)" "${targets[@]}"

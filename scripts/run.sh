@@ -10,7 +10,7 @@
 # Nothing touches the user's own configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/build.sh staged-run
 
 folder="$PWD/build/program-folder"
 stage="$PWD/build/stage"
@@ -22,10 +22,16 @@ export OMBRIX_PROGRAMS_MENU="$stage/applications"
 export OMBRIX_STARTUP="$stage/autostart"
 
 # The install keeps a settings file that is there; the staged folder starts with the typhoon
-# number of one of the sample sites' typhoons so the typhoon pages have something to show.
-if ! ls "$folder" 2>/dev/null | grep -qix 'typhoon.ini'; then
+# number of one of the sample sites' typhoons so the typhoon pages have something to show, in
+# the file the install names "typhoon.ini".
+# (Globs and builtins rather than small programs here: on a busy machine each start of one
+# costs tens of milliseconds, and this runs at every start.)
+shopt -s nocaseglob nullglob
+settings=("$folder"/[t]yphoon.ini)
+shopt -u nocaseglob nullglob
+if ((${#settings[@]} == 0)); then
   mkdir -p "$folder"
-  printf '[Typhoon]\r\nNumber=12\r\n' > "$folder/Typhoon.ini"
+  printf '[Typhoon]\r\nNumber=12\r\n' > "$folder/typhoon.ini"
 fi
 
 # The updater's signed sample package, served beside the sample maker's own files on a port
@@ -33,11 +39,11 @@ fi
 update_www="$PWD/build/tests/Update/www"
 if [ -f "$update_www/PublicKey.txt" ] && [ -f "$update_www/maker/Up/Ombrixup.exe" ]; then
   rm -rf "$stage/www"
-  mkdir -p "$stage/www"
-  cp -r tests/sites/www/maker "$stage/www/maker"
-  cp -r "$update_www/maker/." "$stage/www/maker/"
-  printf '[Sites]\r\nmaker=http://127.0.0.1:18932/maker/\r\n[Update]\r\nPublicKey=%s\r\n' \
-    "$(tr -d '\r\n' < "$update_www/PublicKey.txt")" > "$folder/Sites.ini"
+  mkdir -p "$stage/www/maker" "$stage/www-state"
+  cp -r tests/sites/www/maker/. "$update_www/maker/." "$stage/www/maker/"
+  read -r key < "$update_www/PublicKey.txt" || true # the file may end without a line end
+  printf '[Sites]\r\nmaker=http://127.0.0.1:18932/maker/\r\n[Update]\r\nPublicKey=%s\r\n' "${key%$'\r'}" \
+    > "$folder/Sites.ini"
 fi
 
 servers=""
@@ -49,14 +55,17 @@ stop_servers() {
   fi
 }
 trap stop_servers EXIT
+# One FTP home, made afresh at each start, for the FTP host and both makers: a bug report
+# uploaded there is one the maker's bug list shows.
+ftp_home="$stage/ftp"
+rm -rf "$ftp_home"
 if [ -f tests/sites/serve_all.py ]; then
-  /usr/bin/python3 tests/sites/serve_all.py &
+  /usr/bin/python3 tests/sites/serve_all.py --ftp-home "$ftp_home" &
   servers=$!
 fi
 if [ -d "$stage/www/maker" ]; then
-  mkdir -p "$stage/www-state"
   /usr/bin/python3 tests/sites/server.py --root "$stage/www" --port 18932 --log "$stage/www-state/http.log" \
-    --ftp-home "$stage/www-state" --state "$stage/www-state/state" &
+    --ftp-home "$ftp_home" --state "$stage/www-state/state" &
   servers="$servers $!"
 fi
 

@@ -2,7 +2,8 @@
 """Makes the filler's sample outside pages and typhoon graphs under tests/sites/www/.
 
 Graphs: small GIF pictures (a course line over a grid, one colour per typhoon number) for
-typhoons 5, 9 and 10, written by the tiny encoder below. Pages: the mobile news page and the
+typhoons 5, 9 and 10 and for every typhoon the sample list names (3, 5, 11, 12, 21, 22),
+written by the tiny encoder below. Pages: the mobile news page and the
 agency's typhoon text page, CP932 with CR LF ends. The AMeDAS maps come from
 make_weather_samples.sh.
 
@@ -55,7 +56,8 @@ def write_gif(path, width, height, palette, pixels):
 
 def graph(number, kind):
     w, h = 120, 90
-    hue = {5: (200, 40, 40), 9: (40, 140, 40), 10: (40, 60, 200)}[number]
+    hue = {3: (200, 120, 0), 5: (200, 40, 40), 9: (40, 140, 40), 10: (40, 60, 200), 11: (140, 40, 170),
+           12: (0, 130, 150), 21: (150, 90, 40), 22: (200, 40, 130)}[number]
     palette = [(255, 255, 255), (190, 190, 190), hue, (0, 0, 0)]
     rows = []
     for y in range(h):
@@ -125,7 +127,7 @@ def agency_page():
     write_cp932(os.path.join("agency", "JMA_HP", "jp", "typh", "typh_text.html"), text)
 
 
-for n in (5, 9, 10):
+for n in (3, 5, 9, 10, 11, 12, 21, 22):
     for k in ("a", "f"):
         graph(n, k)
 news_page()

@@ -69,7 +69,9 @@ int main(int argc, char** argv) {
     const QString www = QString::fromLocal8Bit(argv[1]);
     bool ok = samples::writeJpeg(www + "/weatherimage/cww/image/gms/gmsA.jpg", clouds(QSize(160, 120), 1), 80);
     ok = samples::writeJpeg(www + "/university/SE/00Latest.jpg", clouds(QSize(200, 150), 2), 80) && ok;
-    for (int number : {9, 12, 17}) // typ_0.gif comes from the weather samples
+    // 9 and 17 for the tests; 11, 12, 21 and 22 are on the sample list (3 and 5 are
+    // make_course_maps.py's); typ_0.gif comes from the weather samples.
+    for (int number : {9, 11, 12, 17, 21, 22})
         ok = samples::writeFile(www + QStringLiteral("/typhoon/typ/typ_%1.gif").arg(number),
                                 samples::gif(courseMap(QSize(120, 90), number), 254)) &&
              ok;

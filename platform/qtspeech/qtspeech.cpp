@@ -3,13 +3,17 @@
 // letter", so a text is first turned into its katakana reading by MeCab ("-Oyomi") where MeCab
 // is installed; it is loaded at run time, and without it the text is spoken as it stands.
 
+#include "speechdaemon.h"
+
 #include "platform/speech.h"
 
 #include <QLibrary>
 #include <QLocale>
 #include <QStringList>
 #include <QTextToSpeech>
+#include <csignal>
 #include <deque>
+#include <pthread.h>
 
 namespace platform {
 namespace {
@@ -48,9 +52,7 @@ private:
 
 class QtSpeech : public Speech {
 public:
-    QtSpeech() {
-        const QStringList engines = QTextToSpeech::availableEngines();
-        const QString engine = engines.contains(QStringLiteral("speechd")) ? QStringLiteral("speechd") : QString();
+    explicit QtSpeech(const QString& engine) {
         tts_ = new QTextToSpeech(engine, this);
         const QLocale japanese(QLocale::Japanese, QLocale::Japan);
         for (const QLocale& locale : tts_->availableLocales())
@@ -111,7 +113,22 @@ private:
 } // namespace
 } // namespace platform
 
-// The module's one entry: the process's speech control, owned by platform.
+// The module's entries: the process's speech control, owned by platform, made on the thread
+// that drives it; and the end of what the module started, once the control is gone.
 extern "C" Q_DECL_EXPORT platform::Speech* ombrixCreateQtSpeech() {
-    return new platform::QtSpeech;
+    // The daemon may go while the engine writes to it (ended with the process, or killed):
+    // libspeechd's write then fails on this thread, and on the event thread it starts, rather
+    // than taking the whole process with SIGPIPE.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    const bool speechd = QTextToSpeech::availableEngines().contains(QStringLiteral("speechd"));
+    if (speechd && !platform::speechdaemon::ensureAnswering())
+        return nullptr;
+    return new platform::QtSpeech(speechd ? QStringLiteral("speechd") : QString());
+}
+
+extern "C" Q_DECL_EXPORT void ombrixEndQtSpeech() {
+    platform::speechdaemon::end();
 }

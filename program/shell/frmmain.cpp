@@ -103,7 +103,7 @@ void frmMain::buildMenu() {
 bool frmMain::Form_Load() {
     EntranceShowCount = 0;
 
-    instance_ = std::make_unique<platform::SingleInstance>(platform::programFolder());
+    instance_ = std::make_unique<platform::SingleInstance>(QString::fromLatin1(kSingleInstanceName));
     // A lock that cannot be made at all (no runtime folder) does not keep the user out.
     if (instance_->acquire() == platform::SingleInstance::Result::AlreadyRunning) {
         platform::messageBox(QStringLiteral("既に起動しています"), platform::MsgIcon::Warning,

@@ -31,6 +31,9 @@ namespace Ombrix {
 class EntranceHooks;
 class BitmapMenuStyle;
 
+// The name of Ombrix's lock: one copy per desktop session, whichever folder it starts from.
+inline constexpr char kSingleInstanceName[] = "ombrix";
+
 // The platform pieces frmMain drives: the program hands it the real ones, tests the doubles.
 struct frmMainParts {
     platform::TrayIcon* tray = nullptr;

@@ -14,8 +14,6 @@ const QString kWindow = QStringLiteral("更新...");
 
 struct UpdateClosed : ::testing::Test {
     void SetUp() override {
-        if (desktop.missing())
-            GTEST_SKIP() << desktop.error().toStdString();
         ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
         update.setUp(maker.folder.path(), desktop.environment());
     }

@@ -2,6 +2,7 @@
 #include "common/wait.h"
 
 #include "common/load_once.h"
+#include "common/windows.h"
 #include "core/clock.h"
 #include "platform/messagebox.h"
 #include "platform/testing/messagebox.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -296,6 +298,84 @@ TEST(WaitOnScreen, TheWindowManagersCloseEndsAUsersWaitWhileKeysWait) {
     EXPECT_FALSE(ended);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(typedMeanwhile, QString());
+}
+
+// The client windows of the window manager, lowest first.
+std::vector<xcb_window_t> stackingOrder(xcb_connection_t* c, xcb_window_t root, xcb_atom_t list) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, list, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+    std::vector<xcb_window_t> order;
+    if (reply) {
+        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        order.assign(windows, windows + xcb_get_property_value_length(reply) / 4);
+        free(reply);
+    }
+    return order;
+}
+
+// A box stands above the window that raised it, also when that window is kept on top of all
+// others: raised by a handler of the window, or by the user's click in it.
+TEST(WaitOnScreen, ABoxStandsAboveTheKeptOnTopWindowThatRaisedIt) {
+    if (testing_support::ranInPrivateX(true))
+        return;
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 25, "_NET_CLIENT_LIST_STACKING"), nullptr);
+    ASSERT_TRUE(atom);
+    const xcb_atom_t stacking = atom->atom;
+    free(atom);
+
+    for (const bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "a click" : "a handler");
+        QWidget ticker;
+        ticker.setWindowTitle(QStringLiteral("電光掲示板"));
+        ticker.setGeometry(100, 100, 600, 80);
+        auto* button = new QPushButton(QStringLiteral("各地の天気を表示"), &ticker);
+        button->setGeometry(10, 10, 200, 40);
+        common::SetTopMost(&ticker, true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ticker));
+        QTest::qWait(200);
+        QWidget other; // an ordinary window the user brought forward afterwards
+        other.setGeometry(50, 50, 700, 400);
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+        bool checked = false;
+        bool above = false;
+        QTimer::singleShot(500, &ticker, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            QTest::qWait(300); // the window manager has stacked it
+            const std::vector<xcb_window_t> order = stackingOrder(c, root, stacking);
+            const auto at = [&order](const QWidget* w) {
+                return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(w->winId())) - order.begin();
+            };
+            checked = true;
+
+            above = at(box) < static_cast<long>(order.size()) && at(box) > at(&ticker) && at(box) > at(&other);
+            box->close();
+        });
+        const auto raise = [] {
+            platform::messageBox(QStringLiteral("データがありません"), platform::MsgIcon::None,
+                                 QStringLiteral("取得エラー"));
+        };
+        if (byClick) {
+            QObject::connect(button, &QPushButton::clicked, &ticker, raise);
+            const QPoint at = button->mapToGlobal(button->rect().center());
+            xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(at.x()), int16_t(at.y()), 0);
+            xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+            xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+            xcb_flush(c);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return checked; }, 10000));
+        } else {
+            const common::HandlerScope handler(&ticker);
+            raise();
+        }
+        EXPECT_TRUE(checked);
+        EXPECT_TRUE(above);
+    }
 }
 #endif
 

@@ -271,7 +271,7 @@ TEST_F(IniFile, ReadOnlyFolderOrFileRefusesTheWrite) {
     const std::optional<bool> open = ordinaryUserWrites(ini, barrier);
     if (!open.has_value() || !*open) {
         QFile::setPermissions(locked, kAll);
-        GTEST_SKIP() << "the unprivileged user cannot reach the temporary folder";
+        FAIL() << "the unprivileged user cannot reach the temporary folder " << folder.root().toStdString();
     }
     // A writable file in a read-only folder too: the write replaces the file, so it cannot.
     EXPECT_EQ(ordinaryUserWrites(inLocked, barrier), std::optional<bool>(false));

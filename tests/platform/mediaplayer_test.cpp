@@ -89,8 +89,7 @@ using testing_support::PulseServer;
 // stops it like "stop".
 TEST(SoundHelper, ExitCodeSaysHowItEnded) {
     PulseServer server;
-    if (!server.ready())
-        GTEST_SKIP() << "no pulseaudio here";
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
     QTemporaryDir folder;
     const QString garbage = folder.filePath(QStringLiteral("Garbage.mp3"));
     ASSERT_TRUE(testing_support::writeBytes(garbage, QByteArray(4096, 'x')));
@@ -141,8 +140,7 @@ TEST(SoundHelper, ExitCodeSaysHowItEnded) {
 // file the decoder refuses still ends through the Qt player.
 TEST(PulseMediaPlayer, EveryOpenEndsOnceAfterOpenReturns) {
     PulseServer server;
-    if (!server.ready())
-        GTEST_SKIP() << "no pulseaudio here";
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
     ScopedPulseServer use(server.address());
     testing_support::TempProgramFolder folder;
     ASSERT_TRUE(testing_support::writeBytes(folder.file("\\Garbage.mp3"), QByteArray(4096, 'x')));
@@ -178,8 +176,7 @@ TEST(PulseMediaPlayer, EveryOpenEndsOnceAfterOpenReturns) {
 // end take the helper with them, without the event.
 TEST(PulseMediaPlayer, PauseStopAndTheEndReachTheHelper) {
     PulseServer server;
-    if (!server.ready())
-        GTEST_SKIP() << "no pulseaudio here";
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
     ScopedPulseServer use(server.address());
     int ended = 0;
     {
@@ -220,8 +217,7 @@ TEST(PulseMediaPlayer, PauseStopAndTheEndReachTheHelper) {
 
 TEST(PulseMediaPlayer, PlayAfterTheEndPlaysAgainWithoutASecondEvent) {
     PulseServer server;
-    if (!server.ready())
-        GTEST_SKIP() << "no pulseaudio here";
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
     ScopedPulseServer use(server.address());
     platform::PulseMediaPlayer player;
     int ended = 0;
@@ -240,8 +236,7 @@ TEST(PulseMediaPlayer, PlayAfterTheEndPlaysAgainWithoutASecondEvent) {
 // Without its helper the player still sounds: the Qt player takes the file.
 TEST(PulseMediaPlayer, MissingHelperHandsOverToTheQtPlayer) {
     PulseServer server;
-    if (!server.ready())
-        GTEST_SKIP() << "no pulseaudio here";
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
     ScopedPulseServer use(server.address());
     QTemporaryDir empty;
     platform::PulseMediaPlayer player(nullptr, empty.filePath(QStringLiteral("ombrix-sound")));

@@ -14,7 +14,7 @@ struct ModuleEntry {
 const ModuleEntry kEntries[] = {
     {OMBRIX_MODULE_QTPLAYER, "ombrixCreateQtMediaPlayer"},  {OMBRIX_MODULE_QTSPEECH, "ombrixCreateQtSpeech"},
     {OMBRIX_MODULE_VIDEOPLAYER, "ombrixCreateVideoPlayer"}, {OMBRIX_MODULE_NETPROBE, "ombrixConnectionFlags"},
-    {OMBRIX_MODULE_PRINTING, "ombrixPrintModule"},
+    {OMBRIX_MODULE_PRINTING, "ombrixPrintModule"},          {OMBRIX_MODULE_QTSPEECH, "ombrixEndQtSpeech"},
 };
 
 TEST(ModuleEntries, EachModuleOffersItsEntryPoint) {

@@ -367,13 +367,13 @@ QString gsettingsGet(const QString& schema, const QString& key) {
 
 TEST_P(GsettingsRoundTrip, TheDesktopsSettingsHoldThePictureAndStyle) {
     const GsettingsCase& c = GetParam();
-    if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty())
-        GTEST_SKIP() << "gsettings is not installed (scripts/install-deps.sh)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty())
+        << "gsettings is not installed (scripts/install-deps.sh installs it)";
     QProcess schemas;
     schemas.start(QStringLiteral("gsettings"), {QStringLiteral("list-schemas")});
     schemas.waitForFinished(10000);
-    if (!QString::fromUtf8(schemas.readAllStandardOutput()).split('\n').contains(QLatin1String(c.schema)))
-        GTEST_SKIP() << c.schema << " is not installed (scripts/install-deps.sh)";
+    ASSERT_TRUE(QString::fromUtf8(schemas.readAllStandardOutput()).split('\n').contains(QLatin1String(c.schema)))
+        << c.schema << " is not installed (scripts/install-deps.sh installs it)";
 
     QTemporaryDir config;
     ScopedEnvironment env;
@@ -409,8 +409,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RootWindowPixmap, TwoRenewalsOfOneNameLeaveTheSecondPictureAndOnePixmap) {
     testing_support::PrivateXServer server;
-    if (server.missing())
-        GTEST_SKIP() << server.error().toStdString();
     ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("typhoon.bmp"));

@@ -14,8 +14,6 @@ class SetupClosed : public SetupTest {
 protected:
     void SetUp() override {
         SetupTest::SetUp();
-        if (desktop.missing())
-            GTEST_SKIP() << desktop.error().toStdString();
         ASSERT_TRUE(desktop.isRunning()) << desktop.error().toStdString();
         setup.setProcessEnvironment(desktop.environment());
         setup.setProcessChannelMode(QProcess::ForwardedErrorChannel);

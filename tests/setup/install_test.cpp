@@ -214,4 +214,56 @@ TEST_F(InstallSequence, TheStagingToolExitsOneWhenMoreThanTheSettingsFileWasLogg
     }
 }
 
+// A staged folder keeps its settings file from start to start, and the check finds it as the
+// installer's copy: a healthy staging prints nothing, a real fault still does.
+TEST_F(InstallSequence, TheStagingToolKeepsTheSettingsFileAndPrintsOnlyRealFaults) {
+    const auto stage = [this](QByteArray* printed) {
+        QProcess tool;
+        tool.start(QStringLiteral(STAGE_INSTALL_TOOL), {installer(), installFolder(), "0"});
+        EXPECT_TRUE(tool.waitForFinished(120000));
+        *printed = tool.readAllStandardError();
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    };
+    const QByteArray shipped = testing_support::readBytes(installer() + "/typhoon.ini");
+    const QByteArray staged = "[Typhoon]\r\nNumber=12\r\n";
+    const QByteArray changed = staged + "[Location]\r\nLeft=1200\r\nTop=300\r\n";
+    ASSERT_NE(shipped, staged);
+    const struct {
+        const char* name;
+        const char* writtenAs; // nullptr: the folder holds no settings file
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"a fresh folder gets the installer's", nullptr, {}, shipped},
+        {"one an earlier run named otherwise gets the install's name", "Typhoon.ini", staged, staged},
+        {"one the program changed since the last start stays", "typhoon.ini", changed, changed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(installFolder()).removeRecursively();
+        if (c.writtenAs) {
+            ASSERT_TRUE(QDir().mkpath(installFolder()));
+            ASSERT_TRUE(testing_support::writeBytes(installed(c.writtenAs), c.before));
+        }
+        QByteArray printed;
+        EXPECT_EQ(stage(&printed), 0);
+        EXPECT_EQ(printed, QByteArray());
+        EXPECT_TRUE(platform::files::presentExact(installFolder(), "typhoon.ini"));
+        EXPECT_FALSE(platform::files::presentExact(installFolder(), "Typhoon.ini"));
+        EXPECT_EQ(testing_support::readBytes(installed("typhoon.ini")), c.after);
+        EXPECT_FALSE(QFileInfo::exists(installed("Log.txt")));
+        // The next start finds the same file and prints nothing either.
+        EXPECT_EQ(stage(&printed), 0);
+        EXPECT_EQ(printed, QByteArray());
+    }
+
+    ASSERT_TRUE(QFile::remove(installer() + "/Previnta.dl_"));
+    ASSERT_TRUE(testing_support::writeBytes(installer() + "/Previnta.dl_", "not a plug-in"));
+    QByteArray printed;
+    EXPECT_EQ(stage(&printed), 1);
+    const QString fault = Setup::registrationFailedMessage("Previnta.dll");
+    EXPECT_EQ(printed, "ombrix-stage-install: " + fault.toLocal8Bit() + "\n");
+    EXPECT_EQ(testing_support::readBytes(installed("typhoon.ini")), changed);
+}
+
 } // namespace

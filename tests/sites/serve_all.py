@@ -3,7 +3,8 @@
 
 HTTP: http://127.0.0.1:18931/<role>/ from www/ beside this file.
 FTP:  ftp://127.0.0.1:18921/ with the maker's documented account, its home a fresh temporary
-      folder seeded from ftp/ beside this file (uploads land there and vanish on exit).
+      folder seeded from ftp/ beside this file (uploads land there and vanish on exit), or the
+      folder --ftp-home names, seeded the same way and kept.
 The ports and the account are the defaults of the suite's site table (core/sites.h), so a
 program folder without Sites.ini talks to these servers.
 """
@@ -39,10 +40,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--http-port", type=int, default=HTTP_PORT)
     parser.add_argument("--ftp-port", type=int, default=FTP_PORT)
+    parser.add_argument("--ftp-home", help="the FTP home, for a caller whose other servers read the uploads too")
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="ombrix-sites-")
-    ftp_root = os.path.join(work, "ftp")
+    ftp_root = os.path.abspath(args.ftp_home) if args.ftp_home else os.path.join(work, "ftp")
     seed_ftp_root(ftp_root)
     python = sys.executable or "/usr/bin/python3"
     servers = [

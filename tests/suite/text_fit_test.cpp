@@ -537,8 +537,7 @@ class TextFit : public SuiteWindows, public ::testing::WithParamInterface<Row> {
 
 TEST_P(TextFit, EveryTextShowsWhole) {
     const Shown shown = GetParam().show();
-    if (shown.window == nullptr)
-        GTEST_SKIP() << "no such page";
+    ASSERT_NE(shown.window, nullptr) << "no such page";
     QPointer<QWidget> window = shown.window;
     QApplication::processEvents();
     ASSERT_FALSE(window.isNull());
@@ -557,7 +556,7 @@ TEST_P(TextFit, TheWindowManagerShowsTheWholeTitle) {
         const Shown shown = GetParam().show();
         if (shown.window == nullptr || shown.window->windowTitle().isEmpty() ||
             (shown.window->windowFlags() & Qt::FramelessWindowHint) || shown.window->windowType() == Qt::Popup)
-            GTEST_SKIP() << "no title bar";
+            return; // no title bar: nothing of the title to show
         testing_support::ranInPrivateX(true);
         return;
     }

@@ -11,6 +11,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace testing_support {
 
 namespace {
@@ -43,6 +48,25 @@ int readPort(const QString& portFile) {
 
 } // namespace
 
+RefusingPort::RefusingPort() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    // Bound and not listening: the system answers every connection with a refusal.
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port_ = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort() {
+    if (socket_ >= 0)
+        ::close(socket_);
+}
+
 QString SampleSites::sitesSourceFolder() {
     return QStringLiteral(OMBRIX_SOURCE_DIR "/tests/sites");
 }
@@ -68,6 +92,12 @@ SampleSites::SampleSites(const QString& programFolder, const SampleSitesOptions&
         httpArguments << QStringLiteral("--ftp-home") << ftpFolder();
     if (!start(http_, QStringLiteral("server.py"), httpArguments, work_.filePath("http.port"), httpPort_))
         return;
+    // Without an FTP host of the test's own, the maker's FTP host is a port that refuses, never
+    // the sample FTP host a user may have running on the default port.
+    if (!options_.ftp && refusing_.port() == 0) {
+        error_ = QStringLiteral("no port to refuse FTP on");
+        return;
+    }
 
     if (options_.ftp) {
         const QString seed = sitesSourceFolder() + QStringLiteral("/ftp");
@@ -134,8 +164,7 @@ void SampleSites::writeSitesIni(const QString& programFolder) {
     };
     for (int r = static_cast<int>(Role::TyphoonInfo); r <= static_cast<int>(Role::MakerWebSpace); ++r) {
         const auto role = static_cast<Role>(r);
-        if (role != Role::MakerFtp || options_.ftp)
-            write(QStringLiteral("Sites"), common::sites::roleName(role), base(role));
+        write(QStringLiteral("Sites"), common::sites::roleName(role), base(role));
     }
     if (options_.ftp) {
         write(QStringLiteral("FTP"), QStringLiteral("User"), options_.ftpUser);
@@ -148,7 +177,7 @@ QString SampleSites::httpAddress() const {
 }
 
 QString SampleSites::ftpAddress() const {
-    return QStringLiteral("ftp://127.0.0.1:%1/").arg(ftpPort_);
+    return QStringLiteral("ftp://127.0.0.1:%1/").arg(options_.ftp ? ftpPort_ : refusing_.port());
 }
 
 QString SampleSites::base(common::sites::Role role) const {

@@ -23,6 +23,22 @@
 
 namespace testing_support {
 
+// A loopback port held for the life of the object and never listened on: a connection to it
+// is refused at once, and no other server can take the port meanwhile.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    // 0 when no port could be held.
+    int port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
 struct SampleSitesOptions {
     bool ftp = false;
     // Bytes per second on FTP data connections; 0 for no limit.
@@ -51,7 +67,8 @@ public:
     QString httpAddress() const;
     // The address Sites.ini gives the role, e.g. "http://127.0.0.1:<port>/typhoon/".
     QString base(common::sites::Role role) const;
-    // "ftp://127.0.0.1:<port>/"
+    // "ftp://127.0.0.1:<port>/"; without options.ftp a loopback port that refuses every
+    // connection.
     QString ftpAddress() const;
 
     const SampleSitesOptions& options() const { return options_; }
@@ -90,6 +107,7 @@ private:
     int httpPort_ = 0;
     int ftpPort_ = 0;
     QString error_;
+    RefusingPort refusing_;
 };
 
 } // namespace testing_support

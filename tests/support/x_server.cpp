@@ -23,8 +23,7 @@ namespace testing_support {
 PrivateXServer::PrivateXServer(const QString& screen) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
-        missing_ = true;
-        error_ = QStringLiteral("Xvfb is not installed");
+        error_ = QStringLiteral("Xvfb is not installed (scripts/install-deps.sh installs it)");
         return;
     }
     // -displayfd makes the server pick a free display and print its number once it accepts
@@ -151,21 +150,9 @@ PrivateWindowManager::~PrivateWindowManager() {
 
 PrivateDesktop::PrivateDesktop() {
 #ifndef OMBRIX_TEST_XCB
-    missing_ = true;
     error_ = QStringLiteral("built without xcb");
 #else
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (openbox.isEmpty()) {
-        missing_ = true;
-        error_ = QStringLiteral("openbox is not installed");
-        return;
-    }
     server_ = std::make_unique<PrivateXServer>(QStringLiteral("1024x768x24"));
-    if (server_->missing()) {
-        missing_ = true;
-        error_ = server_->error();
-        return;
-    }
     if (!server_->isRunning()) {
         error_ = server_->error();
         return;

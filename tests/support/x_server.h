@@ -3,8 +3,9 @@
 // nothing shared with the desktop the tests run on. Stopped when the object goes. With openbox
 // on it, a private desktop (PrivateDesktop, below).
 //
+// Xvfb and openbox are part of the set-up script: where they are missing the check fails.
+//
 //   testing_support::PrivateXServer server;
-//   if (server.missing()) GTEST_SKIP() << server.error();
 //   ASSERT_TRUE(server.isRunning()) << server.error();
 
 #include <QImage>
@@ -29,8 +30,6 @@ public:
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     bool isRunning() const { return !display_.isEmpty(); }
-    // Xvfb is not installed: the check cannot run here and is skipped, not failed.
-    bool missing() const { return missing_; }
     // ":N", for DISPLAY or an own connection; empty when not running.
     QString display() const { return display_; }
     // Why it is not running.
@@ -41,7 +40,6 @@ private:
     QProcess process_;
     QString display_;
     QString error_;
-    bool missing_ = false;
 };
 
 // A window manager (openbox) on a private X server; running() once it has announced itself on
@@ -67,7 +65,6 @@ private:
 // a title bar's close button or a pager asks for), which hands the program WM_DELETE_WINDOW.
 //
 //   testing_support::PrivateDesktop desktop;
-//   if (desktop.missing()) GTEST_SKIP() << desktop.error();
 //   ASSERT_TRUE(desktop.isRunning()) << desktop.error();
 class PrivateDesktop {
 public:
@@ -77,8 +74,6 @@ public:
     PrivateDesktop& operator=(const PrivateDesktop&) = delete;
 
     bool isRunning() const { return running_; }
-    // Xvfb, openbox or xcb is not there: the check is skipped, not failed.
-    bool missing() const { return missing_; }
     QString error() const { return error_; }
     QString display() const { return server_ ? server_->display() : QString(); }
     // The environment of a program shown on this desktop (the real X11 platform).
@@ -94,7 +89,6 @@ private:
     std::unique_ptr<PrivateXServer> server_;
     std::unique_ptr<PrivateWindowManager> manager_;
     bool running_ = false;
-    bool missing_ = false;
     QString error_;
 };
 

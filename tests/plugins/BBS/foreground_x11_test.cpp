@@ -1,5 +1,5 @@
 // The foreground-window module on a private X server (Xvfb), with the title ticker on top of
-// it: real windows, real properties. Skipped where Xvfb is not installed.
+// it: real windows, real properties.
 #include "title_ticker.h"
 
 #include "platform/foreground.h"
@@ -20,8 +20,6 @@ using platform::foreground::WindowHandle;
 class ForegroundX11 : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (server_.missing())
-            GTEST_SKIP() << server_.error().toStdString();
         ASSERT_TRUE(server_.isRunning()) << server_.error().toStdString();
         display_ = server_.display();
         c_ = xcb_connect(display_.toLatin1().constData(), nullptr);

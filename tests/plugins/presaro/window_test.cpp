@@ -129,7 +129,7 @@ TEST_F(PresaroWindow, DetectsTheSampleTyphoonsAndWritesTheList) {
     EXPECT_EQ(readBytes(folder.file(u"\\Ombrixlist.lst"_s)), cp932Lines(kSampleResult));
 
     const QStringList requests = sites->requests();
-    EXPECT_TRUE(requests.contains(u"GET /typhoon/typ/typ_22.htm 404"_s)) << requests.join('\n').toStdString();
+    EXPECT_TRUE(requests.contains(u"GET /typhoon/typ/typ_22.htm 200"_s)) << requests.join('\n').toStdString();
     EXPECT_FALSE(requests.filter(u"typ_1.htm"_s).size()) << "typhoon 1 is not typhoon 11";
 }
 

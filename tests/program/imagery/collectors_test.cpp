@@ -242,13 +242,13 @@ TEST_F(Archiver, ANumberThatIsNoNumberFetchesAndStoresNothing) {
 }
 
 TEST_F(Archiver, AFailedMapKeepsTheCountAndTheOlderMap) {
-    ASSERT_TRUE(QDir().mkpath(inFolder(QStringLiteral("21"))));
-    ASSERT_TRUE(testing_support::writeBytes(inFolder(QStringLiteral("21/3.gif")), "older map"));
-    set("Typhoon", "Number", QStringLiteral("21")); // its page is there, its map is not
+    ASSERT_TRUE(QDir().mkpath(inFolder(QStringLiteral("18"))));
+    ASSERT_TRUE(testing_support::writeBytes(inFolder(QStringLiteral("18/3.gif")), "older map"));
+    set("Typhoon", "Number", QStringLiteral("18")); // its page is there, its map is not
     set("Course", "Count", QStringLiteral("3"));
     at(QTime(0, 0, 0));
     window->Timer6_Timer();
-    EXPECT_EQ(testing_support::readBytes(inFolder(QStringLiteral("21/3.gif"))), "older map");
+    EXPECT_EQ(testing_support::readBytes(inFolder(QStringLiteral("18/3.gif"))), "older map");
     EXPECT_EQ(get("Course", "Count"), QStringLiteral("3"));
 }
 

@@ -68,6 +68,8 @@ void leaveTemporary(const QString& path, int seconds) {
 }
 
 TEST_F(WeatherDownload, TheNextDownloadClearsWhatKilledDownloadsLeftInTheDatedFolders) {
+    testing_support::SampleSites sites(folder.path());
+    ASSERT_TRUE(sites.isRunning()) << sites.error().toStdString();
     const QString dated = folder.path() + u"/weather/200307312358/"_s;
     QDir().mkpath(dated);
     leaveTemporary(dated + u".sat-japan.jpg.Ab12Cd"_s, 11 * 60);

@@ -165,7 +165,8 @@ TEST_F(FrmMainTest, TickerStartsOnlyWhenShowReadsExactlyOne) {
 }
 
 TEST_F(FrmMainTest, SecondCopyIsRefusedAndTouchesNothing) {
-    platform::SingleInstance first(folder.path());
+    // Another copy of the session holds the lock.
+    platform::SingleInstance first(QString::fromLatin1(Ombrix::kSingleInstanceName));
     ASSERT_EQ(first.acquire(), platform::SingleInstance::Result::First);
     writeIni("[BBS]\r\nShow=1\r\n");
 

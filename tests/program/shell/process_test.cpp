@@ -1,8 +1,9 @@
-// The real programs: a second Ombrix.exe in the same program folder is refused and ends;
-// ombrix-register registers and removes plug-ins as "regsvr32 -s" and "regsvr32 -u -s" do.
+// The real programs: a second Ombrix.exe of the same desktop session is refused and ends,
+// whichever program folder it starts from; ombrix-register registers and removes plug-ins as
+// "regsvr32 -s" and "regsvr32 -u -s" do.
 #include "platform/pluginhost.h"
-#include "platform/singleinstance.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,7 +12,8 @@
 
 namespace {
 
-QProcessEnvironment environmentFor(const QTemporaryDir& folder) {
+// A program folder of its own; the session is the test's (its runtime folder) on `display`.
+QProcessEnvironment environmentFor(const QTemporaryDir& folder, const QString& display) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("OMBRIX_PACING", "0");
@@ -19,45 +21,79 @@ QProcessEnvironment environmentFor(const QTemporaryDir& folder) {
     env.insert("OMBRIX_MESSAGE_LOG", folder.filePath("messages.log"));
     env.insert("OMBRIX_REGISTRY", folder.filePath("registry.json"));
     env.insert("OMBRIX_DRIVE_C", folder.filePath("drive_c"));
+    env.insert("DISPLAY", display);
+    env.remove("WAYLAND_DISPLAY");
     return env;
 }
 
-// The first copy writes its process id into the lock once it holds it.
-bool waitUntilHolding(const QString& lockPath, qint64 pid, QProcess& process) {
+// A copy writes its process id into its session's lock, in the runtime folder, once it holds it.
+bool waitUntilHolding(const QString& runtime, QProcess& process) {
     for (int i = 0; i < 600 && process.state() == QProcess::Running; ++i) {
-        QFile lock(lockPath);
-        if (lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == pid)
-            return true;
+        for (const QString& name : QDir(runtime).entryList({QStringLiteral("ombrix-*.lock")}, QDir::Files)) {
+            QFile lock(QDir(runtime).filePath(name));
+            if (lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == process.processId())
+                return true;
+        }
         QThread::msleep(50);
     }
     return false;
 }
 
-TEST(OmbrixProcess, SecondCopyIsRefusedWithTheMessage) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QProcessEnvironment env = environmentFor(folder);
+QString messages(const QTemporaryDir& folder) {
+    QFile log(folder.filePath("messages.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).trimmed() : QString();
+}
 
+void end(QProcess& process) {
+    process.kill();
+    process.waitForFinished(30000);
+}
+
+TEST(OmbrixProcess, OneCopyPerSessionWhicheverFolderItStartsFrom) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QTemporaryDir firstFolder;
+    ASSERT_TRUE(firstFolder.isValid());
     QProcess first;
-    first.setProcessEnvironment(env);
+    first.setProcessEnvironment(environmentFor(firstFolder, ":90"));
     first.start(QStringLiteral(OMBRIX_EXE), {});
     ASSERT_TRUE(first.waitForStarted(30000));
-    ASSERT_TRUE(waitUntilHolding(platform::SingleInstance::lockPathFor(folder.path()), first.processId(), first))
-        << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitUntilHolding(runtime, first)) << first.readAllStandardError().toStdString();
 
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.start(QStringLiteral(OMBRIX_EXE), {});
-    EXPECT_TRUE(second.waitForFinished(60000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-
-    QFile log(folder.filePath("messages.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(log.readAll()).trimmed(), QStringLiteral("エラー\tWarning\t既に起動しています"));
-
-    EXPECT_EQ(first.state(), QProcess::Running); // the running copy is not disturbed
-    first.kill();
-    first.waitForFinished(30000);
+    const struct {
+        const char* what;
+        const char* display;
+        bool ownRuntime; // a session of a runtime folder of its own, as a test beside this one
+        bool refused;
+    } cases[] = {
+        {"the same session", ":90", false, true},
+        {"the same display, another screen", ":90.1", false, true},
+        {"another display of the user", ":91", false, false},
+        {"another runtime folder", ":90", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder, ownRuntime;
+        QProcessEnvironment env = environmentFor(folder, QString::fromLatin1(c.display));
+        if (c.ownRuntime)
+            env.insert("XDG_RUNTIME_DIR", ownRuntime.path());
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(OMBRIX_EXE), {});
+        ASSERT_TRUE(second.waitForStarted(30000));
+        if (c.refused) {
+            EXPECT_TRUE(second.waitForFinished(60000));
+            EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(messages(folder), QStringLiteral("エラー\tWarning\t既に起動しています"));
+        } else {
+            EXPECT_TRUE(waitUntilHolding(c.ownRuntime ? ownRuntime.path() : runtime, second))
+                << second.readAllStandardError().toStdString();
+            EXPECT_EQ(messages(folder), QString());
+            end(second);
+        }
+        EXPECT_EQ(first.state(), QProcess::Running); // the running copy is not disturbed
+    }
+    EXPECT_EQ(messages(firstFolder), QString());
+    end(first);
 }
 
 TEST(OmbrixRegister, RegistersAndRemovesPlugInsInItsOwnProcess) {

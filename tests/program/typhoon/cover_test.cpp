@@ -48,7 +48,7 @@ TEST_F(TyphoonCover, EachStageIsShownBeforeItsWorkRuns) {
     } cases[] = {
         {"a page the site has", u"12"_s, u"/typhoon/typ/typ_12.htm"_s},
         // The stages run on when the page is missing; only the text says it failed.
-        {"a page the site does not have", u"22"_s, u"/typhoon/typ/typ_22.htm"_s},
+        {"a page the site does not have", u"23"_s, u"/typhoon/typ/typ_23.htm"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

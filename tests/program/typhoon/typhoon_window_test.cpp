@@ -108,7 +108,7 @@ TEST_F(TyphoonWindow, AFailedPageShowsTheErrorAndStaysClosable) {
         bool fetches;
     };
     const QList<Case> cases = {
-        {"a page the site does not have", u"22"_s, true},
+        {"a page the site does not have", u"23"_s, true},
         {"a fallback candidate is no number, so it never reaches an address", u"台風\u3000第 5号"_s, false},
         {"no number at all", QString(), false},
     };
