@@ -26,7 +26,7 @@
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
+#include "x_pointer.h"
 #endif
 
 using namespace Qt::StringLiterals;
@@ -231,38 +231,6 @@ TEST_F(QuickBarTest, AClickShowsThePictureInThePlainWindowAndTheClosePictureClos
 }
 
 #ifdef OMBRIX_HAVE_XTEST
-// The pointer of the X server the test shows its windows on, moved and pressed as a hand would.
-class XPointer {
-public:
-    XPointer() : c_(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection()) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-    }
-    void moveTo(QPoint at) { send(XCB_MOTION_NOTIFY, 0, at); }
-    void press() { send(XCB_BUTTON_PRESS, 1); }
-    void release() { send(XCB_BUTTON_RELEASE, 1); }
-
-    // Where the server has the window: its top-left corner on the root.
-    QPoint placeOf(const QWidget* window) const {
-        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-            c_, xcb_translate_coordinates(c_, xcb_window_t(window->winId()), root_, 0, 0), nullptr);
-        const QPoint place = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
-        free(reply);
-        return place;
-    }
-
-private:
-    void send(uint8_t type, uint8_t detail, QPoint at = {}) {
-        xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME,
-                            type == XCB_MOTION_NOTIFY ? root_ : xcb_window_t(XCB_WINDOW_NONE), int16_t(at.x()),
-                            int16_t(at.y()), 0);
-        xcb_flush(c_);
-        // The step reaches the program and the window manager before the next.
-        QTest::qWait(60);
-    }
-    xcb_connection_t* c_;
-    xcb_window_t root_ = XCB_WINDOW_NONE;
-};
-
 QByteArray guideOf(QPoint pixels) {
     return QByteArray::number(pixels.x() * 15) + ' ' + QByteArray::number(pixels.y() * 15) + "\r\n";
 }

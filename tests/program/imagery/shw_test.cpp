@@ -24,7 +24,7 @@
 #include <QPointer>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
+#include "x_pointer.h"
 #endif
 
 using namespace Qt::StringLiterals;
@@ -257,35 +257,6 @@ TEST_F(ShwTest, AnyCloseEndsTheFollowingAndTheNextCurrentWindowIsNew) {
 }
 
 #ifdef OMBRIX_HAVE_XTEST
-// The pointer of the private X server, moved and pressed as a user's hand would.
-class XPointer {
-public:
-    XPointer() : c_(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection()) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-    }
-    void moveTo(QPoint at) { send(XCB_MOTION_NOTIFY, 0, at); }
-    void press() { send(XCB_BUTTON_PRESS, 1); }
-    void release() { send(XCB_BUTTON_RELEASE, 1); }
-    // A quick click: the release follows the press at once, as a hand's does.
-    void click() {
-        send(XCB_BUTTON_PRESS, 1, {}, false);
-        send(XCB_BUTTON_RELEASE, 1);
-    }
-
-private:
-    void send(uint8_t type, uint8_t detail, QPoint at = {}, bool settle = true) {
-        xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME,
-                            type == XCB_MOTION_NOTIFY ? root_ : xcb_window_t(XCB_WINDOW_NONE), int16_t(at.x()),
-                            int16_t(at.y()), 0);
-        xcb_flush(c_);
-        // The step reaches the program (and the window manager) before the next.
-        if (settle)
-            QTest::qWait(60);
-    }
-    xcb_connection_t* c_;
-    xcb_window_t root_ = XCB_WINDOW_NONE;
-};
-
 // Under a window manager, a press that started its move at once gave the pointer to the
 // window manager, and the second click of a double click never reached the window.
 TEST(ShwOnScreen, ADoubleClickClosesTheWindowAndADragMovesItUnderAWindowManager) {
