@@ -121,13 +121,7 @@ void serveSampleSites() {
 
 // The tray window of the program with its menu "操作" open; the tray host and the players are
 // stand-ins (there is none here), the menu and its pictures are the program's.
-struct TrayStandIns : Ombrix::EntranceHooks {
-    bool isLoaded() const override { return false; }
-    QWidget* window() const override { return nullptr; }
-    QWidget* show() override { return nullptr; }
-    void showEpp() override {}
-    void showOnlyPage(int) override {}
-    void reloadTyphoonList() override {}
+struct TrayStandIns : Ombrix::EntrancePlaceholder {
     platform::FakeTrayIcon tray;
     platform::FakeMediaPlayer greeting, farewell;
 };
