@@ -456,6 +456,8 @@ TEST_F(CityWeatherWindow, ClosedWhileThePageLoadsEndsQuietly) {
         EXPECT_EQ(CityWeather::loaded(d), nullptr);
         EXPECT_TRUE(messages.records.isEmpty());
         EXPECT_FALSE(QFile::exists(folder.file(u"\\Weather.tmp"_s)));
+        // The sites log a request its client hung up on only when they notice the hang-up.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !requestsFor(u"mobileweather"_s).isEmpty(); }, 10000));
         EXPECT_EQ(requestsFor(u"mobileweather"_s).size(), 1);
     }
 }
