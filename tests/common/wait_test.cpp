@@ -334,12 +334,12 @@ TEST(WaitOnScreen, ABoxStandsAboveTheKeptOnTopWindowThatRaisedIt) {
         auto* button = new QPushButton(QStringLiteral("各地の天気を表示"), &ticker);
         button->setGeometry(10, 10, 200, 40);
         common::SetTopMost(&ticker, true);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ticker));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ticker, testing_support::kExposeWaitMs));
         QTest::qWait(200);
         QWidget other; // an ordinary window the user brought forward afterwards
         other.setGeometry(50, 50, 700, 400);
         other.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, testing_support::kExposeWaitMs));
 
         bool checked = false;
         bool above = false;

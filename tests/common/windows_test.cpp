@@ -326,8 +326,8 @@ TEST_F(X11TopMost, AsksForAboveAndRaisesWithoutRemappingWhenNoWindowManagerRuns)
     upper.setGeometry(50, 50, 200, 100);
     lower.show();
     upper.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lower));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&upper));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lower, testing_support::kExposeWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&upper, testing_support::kExposeWaitMs));
     const auto lowerId = static_cast<xcb_window_t>(lower.winId());
     const auto upperId = static_cast<xcb_window_t>(upper.winId());
     sync();
@@ -371,7 +371,7 @@ TEST_F(X11TopMost, AHiddenWindowIsMappedWithTheStateAndKeepsItWhenShownAgain) {
     };
 
     ASSERT_TRUE(common::SetTopMost(&window, true));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testing_support::kExposeWaitMs));
     sync();
     EXPECT_TRUE(hasAbove()) << "written before the map, kept by Qt's own states";
 
@@ -381,14 +381,14 @@ TEST_F(X11TopMost, AHiddenWindowIsMappedWithTheStateAndKeepsItWhenShownAgain) {
     xcb_delete_property(observer_, id, atom("_NET_WM_STATE"));
     sync();
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testing_support::kExposeWaitMs));
     sync();
     EXPECT_TRUE(hasAbove()) << "written again for the new map";
 
     window.hide();
     sync();
     ASSERT_TRUE(common::SetTopMost(&window, false));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testing_support::kExposeWaitMs));
     sync();
     EXPECT_FALSE(hasAbove());
 }
@@ -431,19 +431,19 @@ TEST_F(X11TopMost, AWindowWithControlsIsKeptAboveUnderAWindowManager) {
     const auto id = static_cast<xcb_window_t>(window.winId());
 
     ASSERT_TRUE(common::SetTopMost(&window, true));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testing_support::kExposeWaitMs));
     EXPECT_TRUE(waitFor([&] { return hasAbove(id); })) << "above from the first map";
 
     window.hide();
     ASSERT_TRUE(waitFor([&] { return !hasAbove(id); })) << "the window manager drops the state of a hidden window";
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testing_support::kExposeWaitMs));
     EXPECT_TRUE(waitFor([&] { return hasAbove(id); })) << "above again when shown again";
 
     QWidget later;
     later.setGeometry(60, 60, 300, 200);
     later.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later, testing_support::kExposeWaitMs));
     later.activateWindow();
     const auto laterId = static_cast<xcb_window_t>(later.winId());
     EXPECT_TRUE(waitFor([&] {

@@ -102,6 +102,9 @@ private:
 bool ranInPrivateX(bool withWindowManager);
 // True in the child process of ranInPrivateX.
 bool inPrivateXChild();
+// How long a check in that child waits for a window to be exposed: a bound against a hang
+// only, generous because a loaded machine can starve Xvfb and openbox for seconds.
+constexpr int kExposeWaitMs = 30000;
 
 // In that child, with openbox: the title of a shown top-level window as openbox draws it, read
 // from the screen (the label of the frame's title bar, the room the bar gives the text), once

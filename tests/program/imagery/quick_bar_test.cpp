@@ -274,7 +274,7 @@ TEST(QuickBarOnScreen, AClickLeavesGuideDatAsItWasAndADragStoresWhereTheBarIs) {
     // Only the place matters here: no pictures are fetched.
     bar->Timer4.stop();
     bar->Timer5.stop();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar, testing_support::kExposeWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pointer.placeOf(bar) == QPoint(200, 100); }, 10000))
         << "the server has the bar at " << pointer.placeOf(bar).x() << "," << pointer.placeOf(bar).y();
 

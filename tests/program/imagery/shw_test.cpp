@@ -65,7 +65,7 @@ TEST_F(ShwTest, OpacityFadesInAtTheFirstPaintAndOutOnClosing) {
     EXPECT_EQ(w->opacity(), 128);
     QObject::connect(w, &Shw::opacitySet, w, [this](int v) { opacities.append(v); });
     w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, testing_support::kExposeWaitMs));
     w->repaint();
     w->repaint();
     QCoreApplication::processEvents(); // the fade runs after the paint, not inside it
@@ -265,7 +265,7 @@ TEST(ShwOnScreen, ADoubleClickClosesTheWindowAndADragMovesItUnderAWindowManager)
     XPointer pointer;
 
     QPointer<Shw> dragged = Ombrix::NewShw();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dragged));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dragged, testing_support::kExposeWaitMs));
     QTest::qWait(200);
     const QPoint before = dragged->pos();
     const QPoint grip = dragged->Image1->mapToGlobal(dragged->Image1->rect().center());
@@ -275,20 +275,20 @@ TEST(ShwOnScreen, ADoubleClickClosesTheWindowAndADragMovesItUnderAWindowManager)
     pointer.moveTo(grip + QPoint(100, 60));
     pointer.moveTo(grip + QPoint(120, 70));
     pointer.release();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (dragged->pos() - before).manhattanLength() > 100; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (dragged->pos() - before).manhattanLength() > 100; }, 10000))
         << "moved from " << before.x() << "," << before.y() << " to " << dragged->pos().x() << ","
         << dragged->pos().y();
     EXPECT_TRUE(dragged->isVisible());
     dragged->close();
 
     QPointer<Shw> closed = Ombrix::NewShw();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(closed));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(closed, testing_support::kExposeWaitMs));
     QTest::qWait(200);
     const QPoint at = closed->Image1->mapToGlobal(closed->Image1->rect().center());
     pointer.moveTo(at);
     pointer.click();
     pointer.click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull() || !closed->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull() || !closed->isVisible(); }, 10000));
 }
 #endif
 
