@@ -10,9 +10,11 @@
 #include <QVector>
 #include <QWidget>
 #include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 #ifdef OMBRIX_TEST_XCB
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -106,6 +108,42 @@ struct Connection {
         return check != XCB_WINDOW_NONE && checkWindow(check) == check;
     }
 
+    bool isClient(xcb_window_t window) const {
+        const QByteArray list = property(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        const auto* ids = reinterpret_cast<const xcb_window_t*>(list.constData());
+        return std::find(ids, ids + list.size() / qsizetype(sizeof(xcb_window_t)), window) !=
+               ids + list.size() / qsizetype(sizeof(xcb_window_t));
+    }
+    // Openbox names itself before it takes windows in: one mapped in between can stay unmanaged
+    // for good, so a test's first window would never be shown. Ready once it manages a window
+    // of ours; a fresh one is mapped every half second, and all are gone again on return.
+    bool managesNewWindows(const QProcess& manager, int boundMs) const {
+        std::vector<xcb_window_t> probes;
+        bool managed = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!managed && manager.state() != QProcess::NotRunning && waited.elapsed() < boundMs) {
+            if (waited.elapsed() >= qint64(probes.size()) * 500) {
+                const xcb_window_t probe = xcb_generate_id(connection);
+                const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+                xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0,
+                                  XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+                xcb_map_window(connection, probe);
+                xcb_flush(connection);
+                probes.push_back(probe);
+            }
+            QThread::msleep(20);
+            managed = std::any_of(probes.begin(), probes.end(), [&](xcb_window_t w) { return isClient(w); });
+        }
+        for (const xcb_window_t probe : probes)
+            xcb_destroy_window(connection, probe);
+        xcb_flush(connection);
+        while (managed && waited.elapsed() < boundMs &&
+               std::any_of(probes.begin(), probes.end(), [&](xcb_window_t w) { return isClient(w); }))
+            QThread::msleep(20);
+        return managed;
+    }
+
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
 };
@@ -137,6 +175,7 @@ PrivateWindowManager::PrivateWindowManager(const QString& display) {
            waited.elapsed() < 20000) {
         process_.waitForFinished(20);
     }
+    running_ = running_ && x.managesNewWindows(process_, 20000);
     if (!running_)
         error_ = QStringLiteral("openbox did not come up: ") + QString::fromLocal8Bit(process_.readAllStandardOutput());
 #else
