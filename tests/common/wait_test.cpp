@@ -347,14 +347,20 @@ TEST(WaitOnScreen, ABoxStandsAboveTheKeptOnTopWindowThatRaisedIt) {
             QWidget* box = QApplication::activeModalWidget();
             if (!box)
                 return;
-            QTest::qWait(300); // the window manager has stacked it
-            const std::vector<xcb_window_t> order = stackingOrder(c, root, stacking);
-            const auto at = [&order](const QWidget* w) {
-                return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(w->winId())) - order.begin();
+            const auto boxAbove = [&] {
+                const std::vector<xcb_window_t> order = stackingOrder(c, root, stacking);
+                const auto at = [&order](const QWidget* w) {
+                    return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(w->winId())) -
+                           order.begin();
+                };
+                return at(box) < static_cast<long>(order.size()) && at(box) > at(&ticker) && at(box) > at(&other);
             };
+            // Above once the window manager has stacked it (the bound only guards against a
+            // hang), and still above a moment later, when a restacking would have come.
+            above = QTest::qWaitFor(boxAbove, 10000);
+            QTest::qWait(300);
+            above = above && boxAbove();
             checked = true;
-
-            above = at(box) < static_cast<long>(order.size()) && at(box) > at(&ticker) && at(box) > at(&other);
             box->close();
         });
         const auto raise = [] {
