@@ -350,8 +350,7 @@ TEST(WaitOnScreen, ABoxStandsAboveTheKeptOnTopWindowThatRaisedIt) {
             const auto boxAbove = [&] {
                 const std::vector<xcb_window_t> order = stackingOrder(c, root, stacking);
                 const auto at = [&order](const QWidget* w) {
-                    return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(w->winId())) -
-                           order.begin();
+                    return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(w->winId())) - order.begin();
                 };
                 return at(box) < static_cast<long>(order.size()) && at(box) > at(&ticker) && at(box) > at(&other);
             };
