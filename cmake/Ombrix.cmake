@@ -9,6 +9,20 @@ function(ombrix_hidden_by_default target)
                                              VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# ombrix_folder_library(<target> <folder name>)
+# One of the suite's shared libraries from every source of the current folder: its headers are
+# included as "<folder>/name.h" and mark their exports with "<folder>/<folder>_export.h".
+# Delivered into the program folder as lib<target>.so.
+function(ombrix_folder_library target folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} SHARED ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/exports)
+  ombrix_hidden_by_default(${target})
+  generate_export_header(${target} BASE_NAME ${target}
+    EXPORT_FILE_NAME ${PROJECT_BINARY_DIR}/exports/${folder}/${folder}_export.h)
+  ombrix_deliverable(${target} lib${target}.so)
+endfunction()
+
 # ombrix_version_record(<target> VERSION a.b.c.d COMMENTS "text")
 # Embeds the version record that the version page and Setup read from the file itself.
 function(ombrix_version_record target)

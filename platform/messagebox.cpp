@@ -355,17 +355,21 @@ MsgResult showModal(const MessageRecord& m) {
     return closedAnswer(m.buttons);
 }
 
-// Installed as the library loads, so that every program of the widget layer shows real boxes.
-const bool displayInstalled = [] {
-    setMessageBoxDisplay(showModal);
-    return true;
-}();
-
 } // namespace
 
 void installMessageBoxDisplay() {
     setMessageBoxDisplay(showModal);
 }
+
+namespace {
+
+// Installed as the library loads, so that every program of the widget layer shows real boxes.
+const bool displayInstalled = [] {
+    installMessageBoxDisplay();
+    return true;
+}();
+
+} // namespace
 
 namespace detail {
 

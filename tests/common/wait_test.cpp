@@ -26,6 +26,7 @@
 #ifdef OMBRIX_HAVE_XCB
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
+#include "tests/support/x_properties.h"
 #endif
 
 namespace {
@@ -263,13 +264,6 @@ TEST(WaitOnScreen, TheWindowManagersCloseEndsAUsersWaitWhileKeysWait) {
         return;
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    };
     QLineEdit window;
     window.setWindowTitle(QStringLiteral("待っている窓"));
     window.show();
@@ -287,7 +281,7 @@ TEST(WaitOnScreen, TheWindowManagersCloseEndsAUsersWaitWhileKeysWait) {
         close.response_type = XCB_CLIENT_MESSAGE;
         close.format = 32;
         close.window = static_cast<xcb_window_t>(window.winId());
-        close.type = atom("_NET_CLOSE_WINDOW");
+        close.type = testing_support::x11::atom(c, "_NET_CLOSE_WINDOW");
         close.data.data32[1] = 2; // from a pager or title bar
         xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&close));
@@ -300,19 +294,6 @@ TEST(WaitOnScreen, TheWindowManagersCloseEndsAUsersWaitWhileKeysWait) {
     EXPECT_EQ(typedMeanwhile, QString());
 }
 
-// The client windows of the window manager, lowest first.
-std::vector<xcb_window_t> stackingOrder(xcb_connection_t* c, xcb_window_t root, xcb_atom_t list) {
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, list, XCB_ATOM_WINDOW, 0, 1024), nullptr);
-    std::vector<xcb_window_t> order;
-    if (reply) {
-        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        order.assign(windows, windows + xcb_get_property_value_length(reply) / 4);
-        free(reply);
-    }
-    return order;
-}
-
 // A box stands above the window that raised it, also when that window is kept on top of all
 // others: raised by a handler of the window, or by the user's click in it.
 TEST(WaitOnScreen, ABoxStandsAboveTheKeptOnTopWindowThatRaisedIt) {
@@ -320,11 +301,6 @@ TEST(WaitOnScreen, ABoxStandsAboveTheKeptOnTopWindowThatRaisedIt) {
         return;
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 25, "_NET_CLIENT_LIST_STACKING"), nullptr);
-    ASSERT_TRUE(atom);
-    const xcb_atom_t stacking = atom->atom;
-    free(atom);
 
     for (const bool byClick : {false, true}) {
         SCOPED_TRACE(byClick ? "a click" : "a handler");
@@ -348,7 +324,9 @@ TEST(WaitOnScreen, ABoxStandsAboveTheKeptOnTopWindowThatRaisedIt) {
             if (!box)
                 return;
             const auto boxAbove = [&] {
-                const std::vector<xcb_window_t> order = stackingOrder(c, root, stacking);
+                // The client windows of the window manager, lowest first.
+                const std::vector<xcb_window_t> order =
+                    testing_support::x11::values(c, root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
                 const auto at = [&order](const QWidget* w) {
                     return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(w->winId())) - order.begin();
                 };

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
+#include "tests/support/x_properties.h"
 #endif
 
 namespace {
@@ -252,12 +253,7 @@ protected:
             xcb_disconnect(observer_);
     }
 
-    xcb_atom_t atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(observer_, xcb_intern_atom(observer_, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t result = reply->atom;
-        std::free(reply);
-        return result;
-    }
+    xcb_atom_t atom(const char* name) { return testing_support::x11::atom(observer_, name); }
 
     // Everything Qt asked for has reached the server and the observer has read what followed.
     void sync() {
@@ -305,12 +301,7 @@ protected:
     }
 
     std::vector<xcb_atom_t> states(xcb_window_t window) {
-        auto* reply = xcb_get_property_reply(
-            observer_, xcb_get_property(observer_, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr);
-        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        std::vector<xcb_atom_t> result(values, values + xcb_get_property_value_length(reply) / 4);
-        std::free(reply);
-        return result;
+        return testing_support::x11::values(observer_, window, "_NET_WM_STATE", XCB_ATOM_ATOM);
     }
 
     xcb_connection_t* qt_ = nullptr;
@@ -406,13 +397,7 @@ TEST_F(X11TopMost, AWindowWithControlsIsKeptAboveUnderAWindowManager) {
     };
     // Bottom to top, as the window manager stacks its clients.
     auto stacking = [&] {
-        auto* reply = xcb_get_property_reply(
-            observer_,
-            xcb_get_property(observer_, 0, root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 256), nullptr);
-        const auto* values = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        std::vector<xcb_window_t> result(values, values + xcb_get_property_value_length(reply) / 4);
-        std::free(reply);
-        return result;
+        return testing_support::x11::values(observer_, root_, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
     };
     auto waitFor = [&](auto condition) {
         return QTest::qWaitFor(

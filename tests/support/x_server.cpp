@@ -14,9 +14,10 @@
 #include <gtest/gtest.h>
 
 #ifdef OMBRIX_TEST_XCB
+#include "x_properties.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <xcb/xcb.h>
 #endif
 
@@ -66,13 +67,7 @@ struct Connection {
     ~Connection() { xcb_disconnect(connection); }
     bool ok() const { return root != 0; }
 
-    xcb_atom_t atom(const char* name) const {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return atom;
-    }
+    xcb_atom_t atom(const char* name) const { return x11::atom(connection, name); }
     QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const {
         xcb_get_property_reply_t* reply =
             xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, 4096), nullptr);
@@ -86,12 +81,10 @@ struct Connection {
     // The managed windows with this title.
     QVector<xcb_window_t> windows(const QString& title) const {
         QVector<xcb_window_t> found;
-        const QByteArray list = property(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-        const auto* ids = reinterpret_cast<const xcb_window_t*>(list.constData());
-        for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_window_t)); ++i) {
-            const QByteArray name = property(ids[i], atom("_NET_WM_NAME"), atom("UTF8_STRING"));
+        for (const xcb_window_t id : clients()) {
+            const QByteArray name = property(id, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
             if (QString::fromUtf8(name) == title)
-                found.append(ids[i]);
+                found.append(id);
         }
         return found;
     }
@@ -108,11 +101,13 @@ struct Connection {
         return check != XCB_WINDOW_NONE && checkWindow(check) == check;
     }
 
+    // The windows the window manager manages.
+    std::vector<xcb_window_t> clients() const {
+        return x11::values(connection, root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+    }
     bool isClient(xcb_window_t window) const {
-        const QByteArray list = property(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-        const auto* ids = reinterpret_cast<const xcb_window_t*>(list.constData());
-        return std::find(ids, ids + list.size() / qsizetype(sizeof(xcb_window_t)), window) !=
-               ids + list.size() / qsizetype(sizeof(xcb_window_t));
+        const std::vector<xcb_window_t> list = clients();
+        return std::find(list.begin(), list.end(), window) != list.end();
     }
     // Openbox names itself before it takes windows in: one mapped in between can stay unmanaged
     // for good, so a test's first window would never be shown. Ready once it manages a window
