@@ -33,8 +33,12 @@ public:
             return window;
         Window* window = create_();
         window_ = window;
-        if (onLoad_)
+        if (onLoad_) {
+            // The load is the window's own handler: a close of the window meanwhile ends its
+            // pauses and transfers rather than letting them run on unseen.
+            const HandlerScope handler(window);
             onLoad_(*window);
+        }
         return window_.data(); // the load may have unloaded it again
     }
 

@@ -2,7 +2,10 @@
 // runs, a fresh one after it went.
 #include "common/load_once.h"
 
+#include "core/clock.h"
+
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,35 @@ TEST(LoadOnce, UnloadRunsTheWindowsOwnUnload) {
     EXPECT_EQ(once.loaded(), nullptr);
     once.unload(); // nothing loaded: nothing runs
     EXPECT_EQ(unloads, 1);
+}
+
+// A window closed while its load pauses: the pause ends at once and the load's later pauses
+// do not wait either; the close takes effect once the load has left.
+TEST(LoadOnce, AWindowClosedDuringItsLoadEndsTheLoadsPauses) {
+    bool stuck = false;
+    int pausesEnded = 0;
+    common::LoadOnce<Probe> once([] { return new Probe; },
+                                 [&](Probe& w) {
+                                     w.show();
+                                     QTimer::singleShot(0, &w, [&w] { w.close(); });
+                                     // Only a pause that was not ended lets this fire.
+                                     QTimer watchdog;
+                                     watchdog.setSingleShot(true);
+                                     QObject::connect(&watchdog, &QTimer::timeout, [&] { stuck = true; });
+                                     watchdog.start(10000);
+                                     for (int i = 0; i < 2; ++i) {
+                                         platform::pause(30000);
+                                         ++pausesEnded;
+                                     }
+                                 });
+    const double pacing = platform::pacingFactor();
+    platform::setPacingFactor(1);
+    Probe* window = once.load();
+    platform::setPacingFactor(pacing);
+    EXPECT_EQ(pausesEnded, 2);
+    EXPECT_FALSE(stuck);
+    EXPECT_FALSE(window->isVisible());
+    delete window;
 }
 
 } // namespace
