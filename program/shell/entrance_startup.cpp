@@ -137,7 +137,7 @@ void entrance::Form_Load() {
 
 // The start-up runs to its end whatever happens meanwhile: the accessor hands its window out.
 // A close during it hides the window at once and takes effect when the start-up has left; from
-// then on the start-up no longer yields.
+// then on the start-up neither yields nor pauses.
 void entrance::yieldToEvents() {
     (void)common::yieldAlive(this);
 }
